@@ -21,10 +21,8 @@ namespace {
 
 /// Whether the reply comes from the adapter chosen in the device list, or none is chosen.
 bool FromChosenAdapter(const DialogState& state, const std::string& source) {
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0) {
-        return true;
-    }
-    return ChosenDevice(state) == AsciiToWide(source);
+    const std::u16string chosen = ChosenDevice(state);
+    return chosen.empty() || chosen == AsciiToWide(source);
 }
 
 std::u16string VinLine(const VinReply& reply) {
@@ -121,7 +119,7 @@ void AddDeviceAddress(DialogState& state, const std::string& source) {
     }
     IDialogControls& controls = *state.Controls;
     controls.ComboAddString(ctl::DeviceAddressCombo, AsciiToWide(source));
-    if (controls.ComboGetCurSel(ctl::DeviceAddressCombo) < 0) {
+    if (ChosenDevice(state).empty()) {
         controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "config/din_descriptor.h"
 #include "config/settings_image.h"
 #include "dialog/form_radio_groups.h"
+#include "dialog/send_request.h"
 #include "dialog/settings_read.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
@@ -243,7 +244,7 @@ void OnSaveSettings(DialogState& state) {
         return;
     }
 
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0)
+    if (ChosenDevice(state).empty())
         return;
 
     std::vector<WriteJob> jobs;

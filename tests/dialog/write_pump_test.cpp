@@ -7,9 +7,8 @@
 #include "dialog/reply_handler.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
-#include "platform/control_ids.h"
-#include "protocol/protocol.h"
 #include "platform/string_ids.h"
+#include "protocol/protocol.h"
 #include "support/dialog_fixture.h"
 #include "support/reply_datagram.h"
 
@@ -21,7 +20,7 @@ constexpr uint32_t FreezeWord = MakeRequestWord(REQ_FREEZE_DHCP);
 class WritePumpTest : public ::testing::Test {
 protected:
     WritePumpTest() {
-        f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"192.168.0.25");
+        SelectAdapter(f, u"192.168.0.25");
         f.State.WriteTarget = u"192.168.0.25";
         f.State.WritePassword = {'s', 'e', 'c', 'r', 'e', 't', 0, 0, 0, 0};
         f.Clock.Now = 100000;
@@ -162,19 +161,19 @@ TEST_F(WritePumpTest, KeepAliveGoesToTheChosenAdapterEveryFiveSeconds) {
 TEST_F(WritePumpTest, KeepAliveSkipsBroadcastAndEmptyDeviceTexts) {
     f.State.RequestTargets = {{"192.168.0.255", 22}};
     for (const std::u16string text : {u"192.168.0.255", u".255", u" 10.0.0.255 ", u""}) {
-        f.Controls.SetWindowText(ctl::DeviceAddressCombo, text);
+        SelectAdapter(f, text);
         f.State.LastFreezeTick = 0;
         EXPECT_TRUE(KeepAliveTicks(f, 12).empty()) << std::string(text.begin(), text.end());
     }
     // The check still counts as made: choosing an adapter waits for the next five seconds.
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"192.168.0.7:4000");
+    SelectAdapter(f, u"192.168.0.7:4000");
     f.State.LastFreezeTick = f.Clock.Now;
     EXPECT_EQ(KeepAliveTicks(f, 10), std::vector<int>{10});
     EXPECT_EQ(f.Socket.SentDatagrams.back().Port, 4000);
 }
 
 TEST_F(WritePumpTest, UnansweredProbeTimesOutAfterOneSecondAcrossTheTickWrap) {
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"");
+    SelectAdapter(f, u"");
     f.State.RequestTargets = {{"127.0.0.1", 22}};
     f.Clock.Now = 0xFFFFFF00;
     f.State.LastFreezeTick = f.Clock.Now;
