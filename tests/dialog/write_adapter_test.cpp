@@ -245,7 +245,7 @@ TEST_F(WriteAdapterTest, OnlyTheWriteAdaptersRepliesAdvanceIt) {
     OnReceive(run.f.State, vinReply, "127.0.0.2", AdapterPort);
     EXPECT_EQ(run.f.State.VinProbePending.load(), 0u);
     ASSERT_EQ(run.f.Socket.SentDatagrams.back().Address, "127.0.0.2");
-    const uint32_t erase = run.f.State.AwaitedWriteReply;
+    const uint32_t erase = run.f.State.WriteRequest.Word;
     ASSERT_NE(erase, 0u);
 
     run.f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 1);

@@ -1,7 +1,7 @@
 // A settings save and a firmware write against the in-process test adapter, under one network
-// fault at a time. Whatever the fault, the write ends in a true report: "Write complete" over
-// memory that holds what was written, or "Writing error" within the time-out, never both, never
-// neither. Time is the fake clock's: the dialog timer ticks every 500 ms of it.
+// fault at a time. A lost, late, repeated or overtaken datagram costs a re-send, never the write:
+// it ends in "Write complete" over memory that holds what was written, reported once. Time is
+// the fake clock's: the dialog timer ticks every 500 ms of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ constexpr uint32_t LongDelayMs = 6000; ///< past the time-out and the next keep-
 
 enum class Write { Settings, Firmware };
 enum class Outcome { Complete, Error };
-enum class Target { Erase0, Erase1, FirstPage, MiddlePage, LastPage };
+enum class Target { Probe, Erase0, Erase1, FirstPage, MiddlePage, LastPage };
 
 struct Case {
     Write write;
@@ -49,7 +49,8 @@ struct Case {
 
 std::string Name(const Case& c) {
     static const char* writes[] = {"settings", "firmware"};
-    static const char* targets[] = {"erase 0", "erase 1", "first page", "middle page", "last page"};
+    static const char* targets[] = {"probe",      "erase 0",     "erase 1",
+                                    "first page", "middle page", "last page"};
     static const char* faults[] = {"request lost", "reply lost", "reply repeated", "reply delayed",
                                    "reply reordered"};
     std::string name = writes[static_cast<int>(c.write)];
@@ -63,17 +64,16 @@ std::string Name(const Case& c) {
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (Write w : {Write::Settings, Write::Firmware}) {
-        for (Target t : {Target::Erase0, Target::Erase1, Target::FirstPage, Target::MiddlePage,
-                         Target::LastPage}) {
-            cases.push_back({w, t, Fault::DropReply, 0, Outcome::Error});
+        for (Target t : {Target::Probe, Target::Erase0, Target::Erase1, Target::FirstPage,
+                         Target::MiddlePage, Target::LastPage}) {
+            cases.push_back({w, t, Fault::DropRequest, 0, Outcome::Complete});
+            cases.push_back({w, t, Fault::DropReply, 0, Outcome::Complete});
             cases.push_back({w, t, Fault::RepeatReply, 0, Outcome::Complete});
             cases.push_back({w, t, Fault::DelayReply, ShortDelayMs, Outcome::Complete});
-            cases.push_back({w, t, Fault::DelayReply, LongDelayMs, Outcome::Error});
-            // With one request in flight no other reply comes to overtake it before the
-            // time-out.
-            cases.push_back({w, t, Fault::ReorderReply, 0, Outcome::Error});
+            cases.push_back({w, t, Fault::DelayReply, LongDelayMs, Outcome::Complete});
+            // Held back until the reply of the request sent again.
+            cases.push_back({w, t, Fault::ReorderReply, 0, Outcome::Complete});
         }
-        cases.push_back({w, Target::MiddlePage, Fault::DropRequest, 0, Outcome::Error});
     }
     return cases;
 }
@@ -166,8 +166,11 @@ TEST_F(WriteFaultsTest, EverySingleFaultEndsInATrueReport) {
         }
         ASSERT_EQ(erases, 2u);
         ASSERT_GE(pages, 3u);
-        const uint16_t code = c.target <= Target::Erase1 ? REQ_ERASE_EEPROM : REQ_WRITE_EEPROM_DATA;
-        const uint32_t index = c.target == Target::Erase0       ? 0
+        const uint16_t code = c.target == Target::Probe    ? REQ_READ_VIN
+                              : c.target <= Target::Erase1 ? REQ_ERASE_EEPROM
+                                                           : REQ_WRITE_EEPROM_DATA;
+        const uint32_t index = c.target == Target::Probe        ? 0
+                               : c.target == Target::Erase0     ? 0
                                : c.target == Target::Erase1     ? 1
                                : c.target == Target::FirstPage  ? 0
                                : c.target == Target::MiddlePage ? pages / 2

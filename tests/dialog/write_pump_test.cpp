@@ -68,24 +68,25 @@ TEST_F(WritePumpTest, SendsErasesThenPagesOneRequestPerAcknowledgement) {
     f.Window.Advance(EraseSettleMs - 1);
     EXPECT_TRUE(f.Socket.SentDatagrams.empty());
     f.Window.Advance(1);
-    // A repeated acknowledgement of the first erase is not the second's.
+    // A repeated acknowledgement of the first erase is not the second's: no page follows, only
+    // the second erase again while its own acknowledgement is overdue.
     AcknowledgeErase(0x00000003);
     f.Window.Advance(EraseSettleMs);
-    EXPECT_EQ(f.SentRequestWords(), std::vector<uint32_t>{0x01000003});
+    EXPECT_EQ(f.SentRequestWords(), (std::vector<uint32_t>{0x01000003, 0x01000003}));
+    f.Socket.SentDatagrams.clear();
     AcknowledgeErase(0x01000003);
     f.Window.Advance(EraseSettleMs);
     PumpWriteQueue(f.State); // page 0's status
     PumpWriteQueue(f.State); // page 1's status: the next job starts
     PumpWriteQueue(f.State); // its only page's status: nothing is left
-    EXPECT_EQ(f.SentRequestWords(),
-              (std::vector<uint32_t>{0x01000003, 0x07000002, 0x07010002, 0x06100002}));
+    EXPECT_EQ(f.SentRequestWords(), (std::vector<uint32_t>{0x07000002, 0x07010002, 0x06100002}));
     EXPECT_TRUE(f.State.WriteQueue.empty());
     EXPECT_EQ(f.State.LastWriteSendTick, 0u);
 
     const auto& sent = f.Socket.SentDatagrams;
     const std::vector<uint8_t>& data = Job({}, 0, 296).Data;
     for (size_t page = 0; page < 2; ++page) {
-        const std::vector<uint8_t>& datagram = sent[1 + page].Data;
+        const std::vector<uint8_t>& datagram = sent[page].Data;
         ASSERT_EQ(datagram.size(), WritePageRequestSize);
         EXPECT_TRUE(std::equal(f.State.WritePassword.begin(), f.State.WritePassword.end(),
                                datagram.begin() + 20));

@@ -1,6 +1,7 @@
 #include "support/adapter_link.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "dialog/reply_handler.h"
 #include "dialog/write_pump.h"
@@ -9,12 +10,12 @@
 void AdapterLink::Exchange() {
     while (next_ < f_.Socket.SentDatagrams.size()) {
         const FakeSocket::Sent sent = f_.Socket.SentDatagrams[next_++];
-        const auto it = adapters_.find(sent.Address);
-        if (it == adapters_.end())
-            throw std::logic_error("datagram sent to " + sent.Address + ", where no adapter is");
+        const auto to = adapters_.find(sent.Address);
+        if (to == adapters_.end())
+            throw std::logic_error("a datagram went to " + sent.Address);
         if (OnSend)
             OnSend(sent);
-        Deliver(sent.Address, it->second->Receive(sent.Data, "127.0.0.1", 60000));
+        Deliver(sent.Address, to->second->Receive(sent.Data, "127.0.0.1", 60000));
     }
 }
 
@@ -27,6 +28,14 @@ void AdapterLink::Step() {
         OnDialogTimer(f_.State, DialogTimerId);
         f_.Window.RunPosted();
     }
+}
+
+void AdapterLink::Run(uint32_t ms) {
+    for (uint32_t passed = 0; passed < ms; passed += StepMs) {
+        Exchange();
+        Step();
+    }
+    Exchange();
 }
 
 void AdapterLink::FlushPending() {

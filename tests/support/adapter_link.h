@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -7,29 +8,30 @@
 #include "support/dialog_fixture.h"
 #include "support/test_adapter.h"
 
-/// The network between a dialog's fake socket and in-process test adapters, with the clock moved
-/// by hand as the dialog's window moves it: each datagram the dialog sends goes to the adapter
-/// attached at its address, and that adapter's replies come back from that address at the
-/// adapter port.
+/// The network between a `DialogFixture` and in-process test adapters, on the fixture's clock:
+/// each datagram the program sends reaches the adapter attached at its address, and the
+/// adapter's replies reach `OnReceive` as that address at port 22.
 class AdapterLink {
 public:
-    /// Clock step of `Step`, as fine as the window's timers need.
+    /// Clock step of `Step` and `Run`, as fine as the window's timers need.
     static constexpr uint32_t StepMs = 10;
 
     explicit AdapterLink(DialogFixture& f) : f_(f) {}
 
-    /// `adapter` answers what is sent to `address` (dotted IPv4); it must outlive the link.
+    /// Datagrams sent to `address` go to `adapter`; a datagram sent anywhere else fails the test.
     void Attach(const std::string& address, TestAdapter& adapter) { adapters_[address] = &adapter; }
 
-    /// Hands each datagram sent since the last call to its adapter and the replies due now back,
-    /// until nothing more is sent. A datagram to an address with no adapter throws
-    /// std::logic_error: the dialog sent it where no test expects it.
+    /// Hands each datagram sent since the last call to its adapter, and the replies due now
+    /// back, until nothing more is sent.
     void Exchange();
 
-    /// Moves the clock by StepMs: the window's single-shot timers that come due, the adapters'
-    /// replies that come due, and every DialogTimerPeriodMs the dialog timer and the tasks it
-    /// posted. Does not call `Exchange`.
+    /// Moves the clock by StepMs, without `Exchange`: the window's single-shot timers fire, the
+    /// adapters' delayed replies arrive, and every 500 ms the dialog's timer ticks and the tasks
+    /// it posted run.
     void Step();
+
+    /// Lets `ms` pass in steps (`Exchange`, then `Step`), and exchanges what is left.
+    void Run(uint32_t ms);
 
     /// The replies still on their way (delayed or held back) arrive now, then `Exchange`.
     void FlushPending();
