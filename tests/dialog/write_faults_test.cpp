@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "dialog/firmware_update.h"
-#include "dialog/save_settings.h"
 #include "dialog/reply_handler.h"
-#include "protocol/request_codes.h"
+#include "dialog/save_settings.h"
 #include "dialog/write_pump.h"
 #include "model/device_param_layout.h"
 #include "model/param_code_layout.h"
 #include "model/telemetry_descriptor.h"
 #include "platform/string_ids.h"
+#include "protocol/request_codes.h"
+#include "support/adapter_link.h"
 #include "support/fake_table_ctrl.h"
 #include "support/temp_folder.h"
 #include "support/test_adapter.h"
@@ -30,7 +31,6 @@ using Fault = TestAdapter::Fault;
 
 constexpr int32_t Type = SavableType;
 constexpr uint32_t Band = SavableBand;
-constexpr uint32_t StepMs = 10;
 constexpr uint32_t GiveUpMs = 60000; ///< simulated time after which the write counts as hung
 constexpr uint32_t ShortDelayMs = 1500;
 constexpr uint32_t LongDelayMs = 6000; ///< past the time-out and the next keep-alive
@@ -49,10 +49,10 @@ struct Case {
 
 std::string Name(const Case& c) {
     static const char* writes[] = {"settings", "firmware"};
-    static const char* targets[] = {"probe",     "erase 0",     "erase 1",
+    static const char* targets[] = {"probe",      "erase 0",     "erase 1",
                                     "first page", "middle page", "last page"};
-    static const char* faults[] = {"request lost", "reply lost", "reply repeated",
-                                   "reply delayed", "reply reordered"};
+    static const char* faults[] = {"request lost", "reply lost", "reply repeated", "reply delayed",
+                                   "reply reordered"};
     std::string name = writes[static_cast<int>(c.write)];
     name.append(", ").append(targets[static_cast<int>(c.target)]);
     name.append(": ").append(faults[static_cast<int>(c.fault)]);
@@ -88,6 +88,7 @@ public:
         f.State.LastFreezeTick = f.Clock.Now;
         adapter.SetPasswordText("pw");
         f.Prompts.EditTextAnswers.push_back(u"pw");
+        link.Attach("127.0.0.1", adapter);
     }
 
     void StartSettingsSave() {
@@ -109,28 +110,23 @@ public:
 
     /// Runs until the write has ended and LongDelayMs more have passed, or until GiveUpMs.
     void Drive() {
-        start_ = f.Clock.Now;
-        const uint32_t start = start_;
-        uint32_t sinceTick = 0;
+        const uint32_t start = f.Clock.Now;
+        link.OnSend = [this, start](const FakeSocket::Sent& sent) {
+            const uint16_t code = static_cast<uint16_t>(GetU32(sent.Data.data() + 8));
+            if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
+                lastWriteRequestAt = f.Clock.Now - start;
+        };
         for (;;) {
-            Exchange();
+            link.Exchange();
             const uint32_t elapsed = f.Clock.Now - start;
             if (!endedAt && Outcomes() > 0)
                 endedAt = elapsed;
             if (elapsed >= GiveUpMs || (endedAt && elapsed >= *endedAt + LongDelayMs))
                 break;
-            f.Window.Advance(StepMs);
-            Deliver(adapter.AdvanceClock(StepMs));
-            sinceTick += StepMs;
-            if (sinceTick >= DialogTimerPeriodMs) {
-                sinceTick = 0;
-                OnDialogTimer(f.State, DialogTimerId);
-                f.Window.RunPosted();
-            }
+            link.Step();
         }
         // Whatever is still on its way arrives late, and must change nothing.
-        Deliver(adapter.TakePending());
-        Exchange();
+        link.FlushPending();
     }
 
     size_t Count(const std::u16string& text) const {
@@ -147,23 +143,7 @@ public:
     /// Time of the last erase or page request sent, since the start of Drive.
     uint32_t lastWriteRequestAt = 0;
 
-private:
-    void Deliver(const std::vector<std::vector<uint8_t>>& replies) {
-        for (const auto& reply : replies)
-            OnReceive(f.State, reply, "127.0.0.1", AdapterPort);
-    }
-    /// Hands what the program sent to the adapter and the replies due now back, until quiet.
-    void Exchange() {
-        while (next_ < f.Socket.SentDatagrams.size()) {
-            const std::vector<uint8_t> sent = f.Socket.SentDatagrams[next_++].Data;
-            const uint16_t code = static_cast<uint16_t>(GetU32(sent.data() + 8));
-            if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
-                lastWriteRequestAt = f.Clock.Now - start_;
-            Deliver(adapter.Receive(sent, "127.0.0.1", 60000));
-        }
-    }
-    size_t next_ = 0;
-    uint32_t start_ = 0;
+    AdapterLink link{f};
 };
 
 using WriteFaultsTest = SavableTypeTest;
