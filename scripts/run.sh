@@ -23,12 +23,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 adapter=$BUILD_DIR/tests/support/tarnel_test_adapter
 
-# Everything this script writes for a run goes here and goes with it, however it ends.
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# Everything this script writes for a run goes in $tmp and goes with it, however it ends.
+# shellcheck source=scripts/run_folder.sh
+source scripts/run_folder.sh
 
 build() {
   bash scripts/install-deps.sh
