@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "dialog/send_request.h"
+#include "dialog/write_preconditions.h"
 #include "platform/control_ids.h"
 #include "protocol/protocol.h"
 #include "text/wide_text.h"
@@ -25,6 +26,7 @@ void PumpWriteQueue(DialogState& state) {
     if (queue.empty()) {
         state.LastWriteSendTick = 0;
         state.AwaitedWriteReply = 0;
+        CloseAbortQuestion(state);
         return;
     }
     state.LastWriteSendTick = SendTickOf(state.Clock->TickCount());
@@ -140,6 +142,7 @@ void DropWriteQueue(DialogState& state) {
         state.EraseSettlePending = false;
         state.Window->KillTimer(EraseSettleTimerId);
     }
+    CloseAbortQuestion(state);
 }
 
 void QueueWriteJobs(DialogState& state, std::vector<WriteJob> jobs) {
