@@ -161,8 +161,7 @@ TEST(WriteQuestions, NoKeyTypedForAnotherControlAnswersYesToTheAbandonQuestion) 
             act();
             // A box presses a button on its mnemonic letter with an animated click, which
             // lands 100 ms later.
-            QTest::qWaitFor([&] { return QApplication::activeModalWidget() != box; }, 250);
-            if (QApplication::activeModalWidget() == box)
+            if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() != box; }, 250))
                 box->close();
         });
         return prompts.MessageBox(question, MbButtons::YesNo, MbDefault::No);
