@@ -49,31 +49,35 @@ void Press(const Key& key) {
         to = QApplication::activeWindow();
     ASSERT_NE(to, nullptr) << "no window takes keys";
     QTest::sendKeyEvent(QTest::Press, to, static_cast<Qt::Key>(key.Code), key.Text, Qt::NoModifier);
-    if (QWidget* still = QApplication::focusWidget(); still == to)
+    if (QApplication::focusWidget() == to)
         QTest::sendKeyEvent(QTest::Release, to, static_cast<Qt::Key>(key.Code), key.Text,
                             Qt::NoModifier);
 }
 
-/// Types `keys` one every 20 ms from the event loop, so that a key that opens a box leaves the
-/// next ones to land in it, as a typing user's do. `done` is set after the last.
-void TypeAsUser(std::vector<Key> keys, bool& done) {
-    auto rest = std::make_shared<std::vector<Key>>(std::move(keys));
-    auto next = std::make_shared<std::function<void()>>();
-    *next = [rest, next, &done] {
-        if (rest->empty()) {
-            done = true;
-            *next = nullptr; // breaks the cycle
+/// Keys still to type, and the flag to set after the last.
+struct Typing {
+    std::vector<Key> Rest;
+    bool* Done;
+};
+
+/// Types the next key 20 ms from now, from the event loop, and schedules the one after it
+/// first: a key that opens a box leaves the next ones to land in it, as a typing user's do.
+void TypeNext(const std::shared_ptr<Typing>& typing) {
+    QTimer::singleShot(20, [typing] {
+        if (typing->Rest.empty()) {
+            *typing->Done = true;
             return;
         }
-        const Key key = rest->front();
-        rest->erase(rest->begin());
-        QTimer::singleShot(20, [next] {
-            if (*next)
-                (*next)();
-        });
+        const Key key = typing->Rest.front();
+        typing->Rest.erase(typing->Rest.begin());
+        TypeNext(typing);
         Press(key); // may open a box, whose event loop runs the next keys
-    };
-    QTimer::singleShot(20, [next] { (*next)(); });
+    });
+}
+
+/// Types `keys` one every 20 ms; `done` is set after the last.
+void TypeAsUser(std::vector<Key> keys, bool& done) {
+    TypeNext(std::make_shared<Typing>(Typing{std::move(keys), &done}));
 }
 
 std::vector<Key> Keys(const QString& text) {
