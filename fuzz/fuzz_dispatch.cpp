@@ -11,10 +11,10 @@
 // acknowledgement of the last page (and after REQ_RESET_DEVICE went out), "Writing error" only
 // for an awaited status-0 acknowledgement, a write whose acknowledgement is 4000 ms late after
 // its first send, or an erase sent twice acknowledged after a page went, no write left hanging,
-// a VIN result only for a VIN write sent, the socket open after every datagram, and ConfigRead
-// only once every announced entry page came in after the reading asked for it. The clock moves in
-// steps of the polling timer's period; the settle timer after an erase fires on the way, at its
-// time.
+// a VIN result for each VIN write's reply from where it went and for no other, the socket open
+// after every datagram, and ConfigRead only once every announced entry page came in after the
+// reading asked for it. The clock moves in steps of the polling timer's period; the settle timer
+// after an erase fires on the way, at its time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -300,8 +300,16 @@ private:
                     allow111_ = allowReset_ = true;
             }
         }
-        if (dispatched && code == REQ_WRITE_VIN && vinWritesWaiting_ > 0)
-            vinReplyDue_ = allowReset_ = true;
+        if (IsAcceptedReply(d) && static_cast<uint16_t>(Le32(d, 8)) == REQ_WRITE_VIN) {
+            // Whichever adapter the list names now.
+            const std::string source = SourceText(address, port);
+            const auto write = std::find_if(vinWritesTo_.begin(), vinWritesTo_.end(),
+                                            [&](const std::string& to) { return to.empty() || to == source; });
+            if (write != vinWritesTo_.end()) {
+                vinWritesTo_.erase(write);
+                vinReplyDue_ = allowReset_ = true;
+            }
+        }
         if (readTaken && pagesAsked_.contains(word >> 16))
             pagesIn_.insert(word >> 16);
 
@@ -317,6 +325,8 @@ private:
             pagesAsked_.clear(); // the pages this page 0 asks for are noted after it
         }
         AfterStep();
+        if (vinReplyDue_)
+            FuzzFail("the reply of a VIN write from where it went shows no result");
     }
 
     /// Called while a box is open: "Write complete" follows the restart request.
@@ -370,7 +380,13 @@ private:
                 if (!allowReset_)
                     FuzzFail("REQ_RESET_DEVICE sent without a finished write");
             } else if (code == REQ_WRITE_VIN) {
-                ++vinWritesWaiting_;
+                // To every request target (the rig has one) when no adapter was chosen.
+                const FakeSocket::Sent& s = sent[sentSeen_];
+                const auto& targets = State().RequestTargets;
+                const bool toTargets = std::any_of(targets.begin(), targets.end(), [&](const RequestTarget& t) {
+                    return t.Address == s.Address && t.Port == s.Port;
+                });
+                vinWritesTo_.push_back(toTargets ? std::string() : SourceText(s.Address, s.Port));
             } else if (code == REQ_READ_EEPROM_DATA) {
                 readAwaited_ = word;
                 if ((word >> 16) != 0)
@@ -394,7 +410,6 @@ private:
             } else if (box.starts_with(u"Result")) {
                 if (!vinReplyDue_)
                     FuzzFail("a VIN write result that no VIN write waits for");
-                --vinWritesWaiting_;
                 vinReplyDue_ = false;
             } else if (box.starts_with(u"Socket error")) {
                 FuzzFail("a datagram shows a socket error");
@@ -436,7 +451,9 @@ private:
     };
     std::map<uint32_t, EraseAccount> erases_;
     uint32_t progressTick_ = 0;
-    int vinWritesWaiting_ = 0;
+    /// Where each VIN write still waiting for its reply went: the adapter's source text, empty
+    /// when it went to every request target.
+    std::vector<std::string> vinWritesTo_;
 
     // What the current step may show or send.
     bool allow111_ = false;

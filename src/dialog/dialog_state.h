@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,8 +109,12 @@ struct DialogState {
     /// Above 0 while the user is asked whether to abort the queued write, or a writer told Yes
     /// still asks its own questions: the write is not timed out meanwhile.
     uint32_t WriteTimeOutHolds = 0;
-    /// A REQ_WRITE_VIN request sent in this run waits for its reply.
-    bool VinWritePending = false;
+    /// While the question whether to abort the queued write is open: its level among the open
+    /// message boxes. Emptied when the write ends under it, which closes it.
+    std::optional<size_t> AbortQuestionLevel;
+    /// One entry per REQ_WRITE_VIN sent whose reply has not come: the device-list text of the
+    /// adapter it went to (empty: sent to every request target, any sender's reply is its).
+    std::vector<std::u16string> VinWriteTargets;
     /// Set and cleared only by atomic exchange.
     std::atomic<uint32_t> VinProbePending{0};
     uint32_t VinProbeTick = 0;

@@ -1,5 +1,7 @@
 #include "dialog/password_vin.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "platform/string_ids.h"
 #include "protocol/protocol.h"
 #include "text/hex_text.h"
+#include "text/string_format.h"
+#include "text/wide_text.h"
 
 void OnChangeDevicePassword(DialogState& state) {
     const WriteClaim claim(state);
@@ -59,7 +63,29 @@ void OnAssignVin(DialogState& state) {
         return;
     }
     const auto payload = WriteVinPayload(*vin);
-    state.VinWritePending = true;
+    state.VinWriteTargets.push_back(ChosenDevice(state));
     SendRequest(state, MakeRequestWord(REQ_WRITE_VIN), payload.data(),
                 static_cast<uint32_t>(payload.size()));
+}
+
+void OnWriteVinReply(DialogState& state, std::span<const uint8_t> payload,
+                     const std::string& source) {
+    const std::optional<WriteVinReply> reply = DecodeWriteVinReply(payload);
+    if (!reply) {
+        return;
+    }
+    const std::u16string sender = AsciiToWide(source);
+    std::vector<std::u16string>& targets = state.VinWriteTargets;
+    const auto sent = std::find_if(targets.begin(), targets.end(), [&](const std::u16string& t) {
+        return t.empty() || t == sender;
+    });
+    if (sent == targets.end()) {
+        return;
+    }
+    // Taken before the box, whose event loop may bring the reply of another write.
+    targets.erase(sent);
+    SendRequestTo(state, sender, MakeRequestWord(REQ_RESET_DEVICE), nullptr, 0);
+    const std::array<uint32_t, 5>& r = reply->Results;
+    state.Prompts->MessageBox(
+        FormatWide(state.Prompts->LoadString(ids::KeyWriteResult), {r[0], r[1], r[2], r[3], r[4]}));
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 
+#include "dialog/password_vin.h"
 #include "dialog/request_resend.h"
 #include "dialog/send_request.h"
 #include "dialog/settings_form.h"
@@ -94,19 +95,6 @@ void OnEraseAck(DialogState& state, uint32_t requestWord, const std::string& sou
     }
 }
 
-void OnWriteVinReply(DialogState& state, std::span<const uint8_t> payload) {
-    const std::optional<WriteVinReply> reply = DecodeWriteVinReply(payload);
-    // Only the answer to this run's own VIN write restarts the adapter and shows a result.
-    if (!reply || !state.VinWritePending) {
-        return;
-    }
-    state.VinWritePending = false;
-    SendRequest(state, MakeRequestWord(REQ_RESET_DEVICE), nullptr, 0);
-    const std::array<uint32_t, 5>& r = reply->Results;
-    state.Prompts->MessageBox(
-        FormatWide(state.Prompts->LoadString(ids::KeyWriteResult), {r[0], r[1], r[2], r[3], r[4]}));
-}
-
 } // namespace
 
 std::string SourceText(const std::string& address, uint16_t port) {
@@ -149,6 +137,12 @@ void OnReceive(DialogState& state, std::vector<uint8_t> datagram, const std::str
     if (reply.Status == ReplyStatus::NotReply) {
         return;
     }
+    if (reply.Status == ReplyStatus::Accepted && reply.Code() == REQ_WRITE_VIN) {
+        // Answers a VIN write to its sender, whichever adapter the list names by now.
+        OnWriteVinReply(state, reply.Payload, source);
+        AddDeviceAddress(state, source);
+        return;
+    }
     if (!FromChosenAdapter(state, source)) {
         AddDeviceAddress(state, source);
         return;
@@ -168,9 +162,6 @@ void OnReceive(DialogState& state, std::vector<uint8_t> datagram, const std::str
             break;
         case REQ_ERASE_EEPROM:
             OnEraseAck(state, reply.RequestWord, source);
-            break;
-        case REQ_WRITE_VIN:
-            OnWriteVinReply(state, reply.Payload);
             break;
         default:
             break;

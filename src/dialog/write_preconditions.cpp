@@ -24,10 +24,28 @@ bool ConfirmAbortWrite(DialogState& state) {
 bool AskAbortWrite(DialogState& state) {
     std::lock_guard lock(state.WriteQueueLock);
     ++state.WriteTimeOutHolds;
-    const bool abort =
-        state.Prompts->MessageBoxId(ids::AbortWriteQuestion, MbButtons::YesNo) == MbResult::Yes;
+    state.AbortQuestionLevel = state.Prompts->OpenMessageBoxes();
+    const MbResult answer =
+        state.Prompts->MessageBoxId(ids::AbortWriteQuestion, MbButtons::YesNo, MbDefault::No);
+    // Emptied: the write ended under the question and closed it, so nothing is left to abort.
+    const bool writeEnded = !state.AbortQuestionLevel.has_value();
+    state.AbortQuestionLevel.reset();
     --state.WriteTimeOutHolds;
-    return abort;
+    return writeEnded || answer == MbResult::Yes;
+}
+
+void CloseAbortQuestion(DialogState& state) {
+    if (!state.AbortQuestionLevel) {
+        return;
+    }
+    const size_t level = *state.AbortQuestionLevel;
+    state.AbortQuestionLevel.reset();
+    state.Prompts->CloseMessageBox(level);
+}
+
+bool ConfirmEndDialog(DialogState& state) {
+    std::lock_guard lock(state.WriteQueueLock);
+    return state.WriteQueue.empty() || AskAbortWrite(state);
 }
 
 WriteClaim::WriteClaim(DialogState& state) : state_(state), granted_(ConfirmAbortWrite(state)) {

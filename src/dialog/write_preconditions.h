@@ -14,10 +14,21 @@ inline constexpr uint32_t WriteBusyIntervalMs = WriteReplyTimeoutMs;
 /// and the box.
 bool ConfirmAbortWrite(DialogState& state);
 
-/// Asks string 157 (Yes/No) whether to abort the queued write; true for Yes. The write is not
-/// timed out while the box is open (`WriteTimeOutHolds`): after No it goes on, or ends by its
-/// own rules once the box has closed, reported once.
+/// Asks string 157 (Yes/No) whether to abort the queued write; true for Yes. No is the box's
+/// default, so that no key typed for another control abandons a write (MbDefault::No). The
+/// write is not timed out while the box is open (`WriteTimeOutHolds`): after No it goes on, or
+/// ends by its own rules once the box has closed, reported once. Should the write end while
+/// the box is open, CloseAbortQuestion closes it and the result is true: what the question held
+/// back goes ahead as it would with no write queued.
 bool AskAbortWrite(DialogState& state);
+
+/// The queued write has ended (complete, failed, timed out or dropped): the question of
+/// AskAbortWrite, when open, closes, since nothing is left to abort.
+void CloseAbortQuestion(DialogState& state);
+
+/// Escape or the close box: true (the dialog ends) at once with no write queued; while one is
+/// under way (probe, erases, pages) AskAbortWrite, whose No keeps the dialog and the write.
+bool ConfirmEndDialog(DialogState& state);
 
 /// A writer's claim to replace the queued write, from its first question to its return:
 /// construction asks `ConfirmAbortWrite`. While a granted claim lives, the write it is to

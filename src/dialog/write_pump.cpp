@@ -4,6 +4,7 @@
 
 #include "dialog/request_resend.h"
 #include "dialog/send_request.h"
+#include "dialog/write_preconditions.h"
 #include "platform/control_ids.h"
 #include "protocol/protocol.h"
 #include "text/wide_text.h"
@@ -26,6 +27,7 @@ void PumpWriteQueue(DialogState& state) {
     if (queue.empty()) {
         state.LastWriteSendTick = 0;
         state.WriteRequest = {};
+        CloseAbortQuestion(state);
         return;
     }
     state.LastWriteSendTick = SendTickOf(state.Clock->TickCount());
@@ -173,6 +175,7 @@ void DropWriteQueue(DialogState& state) {
         state.EraseSettlePending = false;
         state.Window->KillTimer(EraseSettleTimerId);
     }
+    CloseAbortQuestion(state);
 }
 
 void QueueWriteJobs(DialogState& state, std::vector<WriteJob> jobs) {

@@ -36,6 +36,10 @@ public:
 
 enum class MbButtons { Ok, YesNo };
 enum class MbResult { Ok, Yes, No };
+/// The button of a Yes/No box that Enter presses (and that has the focus when it opens). With
+/// `No`, Escape answers No as well and Yes has no single-key shortcut in any language, so that no
+/// key typed for another control answers Yes: only a click on Yes, or Tab to it and Space, does.
+enum class MbDefault { Yes, No };
 
 /// One entry of a popup menu: a command id (0 for a separator) and its text.
 struct MenuItem {
@@ -52,11 +56,20 @@ public:
     virtual ~IUserPrompts() = default;
     /// Text of a string-table string in the current resource language; empty when absent.
     virtual std::u16string LoadString(int stringId) const = 0;
-    virtual MbResult MessageBox(const std::u16string& text, MbButtons buttons = MbButtons::Ok) = 0;
+    /// Message box owned by the dialog; `defaultButton` matters for Yes/No boxes only.
+    virtual MbResult MessageBox(const std::u16string& text, MbButtons buttons = MbButtons::Ok,
+                                MbDefault defaultButton = MbDefault::Yes) = 0;
     /// Message box with the text of a string-table string.
-    MbResult MessageBoxId(int stringId, MbButtons buttons = MbButtons::Ok) {
-        return MessageBox(LoadString(stringId), buttons);
+    MbResult MessageBoxId(int stringId, MbButtons buttons = MbButtons::Ok,
+                          MbDefault defaultButton = MbDefault::Yes) {
+        return MessageBox(LoadString(stringId), buttons, defaultButton);
     }
+    /// How many message boxes are open now, one inside the other's event loop: the next
+    /// MessageBox opens box number OpenMessageBoxes() (0 = the outermost).
+    virtual size_t OpenMessageBoxes() const = 0;
+    /// Closes open box number `level` as Escape would: its MessageBox call returns No (Yes/No)
+    /// or Ok, once the boxes opened over it have returned. A level not open is ignored.
+    virtual void CloseMessageBox(size_t level) = 0;
     /// One-line text dialog: shows `caption` and `text`; on OK stores the edited text in `text`
     /// and returns true; on Cancel leaves `text` unchanged and returns false.
     virtual bool EditText(const std::u16string& caption, std::u16string& text) = 0;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/add_parameter_dlg.h"
 #include "ui/change_password_dlg.h"
@@ -37,14 +38,46 @@ std::u16string QtUserPrompts::LoadString(int stringId) const {
     return ResourceSource::LoadStringU16(stringId);
 }
 
-MbResult QtUserPrompts::MessageBox(const std::u16string& text, MbButtons buttons) {
+namespace {
+
+/// `text` without its mnemonic marks ("&&" stays a literal '&'): a button without a shortcut.
+QString WithoutMnemonic(QString text) {
+    const QChar literal(0x1);
+    text.replace(QStringLiteral("&&"), literal);
+    text.remove(QLatin1Char('&'));
+    text.replace(literal, QStringLiteral("&&"));
+    return text;
+}
+
+} // namespace
+
+MbResult QtUserPrompts::MessageBox(const std::u16string& text, MbButtons buttons,
+                                   MbDefault defaultButton) {
     const bool yesNo = buttons == MbButtons::YesNo;
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), ToQString(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, &owner_);
+    if (yesNo && defaultButton == MbDefault::No) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        // A message box presses a button whose mnemonic letter is typed, even without Alt.
+        QAbstractButton* yes = box.button(QMessageBox::Yes);
+        yes->setText(WithoutMnemonic(yes->text()));
+    }
+    openBoxes_.push_back(&box);
     const int answer = box.exec();
+    openBoxes_.pop_back();
     if (!yesNo)
         return MbResult::Ok;
     return answer == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
+}
+
+size_t QtUserPrompts::OpenMessageBoxes() const {
+    return openBoxes_.size();
+}
+
+void QtUserPrompts::CloseMessageBox(size_t level) {
+    if (level < openBoxes_.size())
+        openBoxes_[level]->close(); // as Escape: the box's Escape button answers
 }
 
 bool QtUserPrompts::EditText(const std::u16string& caption, std::u16string& text) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
 
+#include <vector>
+
 #include "platform/services.h"
 
+class QMessageBox;
 class QWidget;
 
 /// Qt's file-dialog filter ("Name (*.a *.b);;All Files (*)") for a filter in the
@@ -18,7 +21,10 @@ public:
     explicit QtUserPrompts(QWidget& owner) : owner_(owner) {}
 
     std::u16string LoadString(int stringId) const override;
-    MbResult MessageBox(const std::u16string& text, MbButtons buttons) override;
+    MbResult MessageBox(const std::u16string& text, MbButtons buttons,
+                        MbDefault defaultButton = MbDefault::Yes) override;
+    size_t OpenMessageBoxes() const override;
+    void CloseMessageBox(size_t level) override;
     bool EditText(const std::u16string& caption, std::u16string& text) override;
     bool ChangePassword(std::u16string& oldPassword, std::u16string& newPassword,
                         std::u16string& newPasswordAgain) override;
@@ -31,4 +37,5 @@ public:
 
 private:
     QWidget& owner_;
+    std::vector<QMessageBox*> openBoxes_; ///< the boxes open now, the outermost first
 };

@@ -21,6 +21,7 @@
 #include "dialog/save_settings.h"
 #include "dialog/settings_form.h"
 #include "dialog/tele_type_selection.h"
+#include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
 #include "platform/control_ids.h"
 #include "platform/table_notices.h"
@@ -199,6 +200,11 @@ void CVelmoraDlg::showEvent(QShowEvent* event) {
         OnInitDialog();
     }
     QDialog::showEvent(event);
+}
+
+void CVelmoraDlg::reject() {
+    if (::ConfirmEndDialog(state_))
+        QDialog::reject();
 }
 
 void CVelmoraDlg::keyPressEvent(QKeyEvent* event) {

@@ -29,7 +29,8 @@ class QRadioButton;
 /// (tests may point them elsewhere before the dialog is first shown).
 ///
 /// The dialog has no default button: Enter clicks a push button that has the focus and
-/// elsewhere does nothing; Escape and the close box end the modal run. OnInitDialog runs once,
+/// elsewhere does nothing; Escape and the close box end the modal run, once the user has agreed
+/// to abandon a write under way (ConfirmEndDialog). OnInitDialog runs once,
 /// when the dialog is first shown. Tests can build it offscreen, show() it and drive its controls.
 class CVelmoraDlg : public QDialog {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
 
     /// Shows the dialog and runs its modal loop; returns the QDialog result.
     int DoModal();
+    /// IDCANCEL (Escape, the close box): ends the modal run unless a write is under way and the
+    /// user keeps it.
+    void reject() override;
 
     DialogState& State() { return state_; }
     /// What the start needs besides the state. The application sets the command line and the

@@ -259,6 +259,7 @@ TEST_F(DeviceKeyWriteTest, StopsWithTheirMessagesAndLeaveTheQueue) {
         f.Prompts.OpenFileRequests.clear();
         f.Prompts.OpenFileAnswers.clear();
         f.Prompts.EditTextAnswers.clear();
+        AbandonWhenAsked(f.Prompts);
         SelectAdapter(f);
         c.Arrange();
 

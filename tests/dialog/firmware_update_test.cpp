@@ -41,6 +41,7 @@ protected:
         f.State.Prompts = &prompts;
         SelectAdapter(f);
         QueueEarlierWrite(f);
+        AbandonWhenAsked(prompts);
     }
 
     /// The user chooses `file` and enters a password.
@@ -71,6 +72,7 @@ TEST_F(FirmwareUpdateTest, ErasesEveryStarted64KBlockAndWritesTheFileFromPageZer
         SCOPED_TRACE(c.Size);
         f.State.WriteQueue.clear();
         QueueEarlierWrite(f);
+        AbandonWhenAsked(prompts);
         f.Socket.SentDatagrams.clear();
         const std::vector<uint8_t> bytes = FirmwareBytes(c.Size);
         Choose(folder.Write("fw.bin", bytes));
@@ -125,6 +127,7 @@ TEST_F(FirmwareUpdateTest, StopsBeforeTheQueueWithTheirMessages) {
         prompts.EditTextCaptions.clear();
         prompts.OpenFileAnswers.clear();
         prompts.EditTextAnswers.clear();
+        AbandonWhenAsked(prompts);
         SelectAdapter(f);
         c.Arrange();
 

@@ -105,6 +105,7 @@ TEST_F(ChangePasswordTest, StopsWithTheirMessagesAndLeaveTheQueue) {
         SCOPED_TRACE(c.Name);
         f.Prompts.Boxes.clear();
         f.Prompts.PasswordAnswers.clear();
+        AbandonWhenAsked(f.Prompts);
         f.State.ConfigRead = 1;
         f.State.ConfigImage[0] = 0x76;
         const auto password = f.State.WritePassword;
@@ -123,6 +124,7 @@ TEST_F(ChangePasswordTest, StopsWithTheirMessagesAndLeaveTheQueue) {
     f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, -1);
     f.Prompts.Boxes.clear();
     f.Prompts.PasswordAnswers.clear();
+    AbandonWhenAsked(f.Prompts);
     Answer(u"current", u"new", u"new");
     OnChangeDevicePassword(f.State);
     EXPECT_EQ(f.Prompts.Texts(),

@@ -375,6 +375,45 @@ TEST_F(ReplyHandlerTest, WriteVinReplyOfThisRunsVinWriteRestartsTheAdapterThenSh
                   u"Result (must be all zero):\n00000000\n00000001\n00000020\nABCDEF01\nFFFFFFFF"});
 }
 
+TEST_F(ReplyHandlerTest, EveryVinWriteGetsTheReplyOfTheAdapterItWentToWhicheverIsChosenNow) {
+    // Assign VIN pressed twice for A before its first reply, then B chosen: A's two replies are
+    // each shown after A's reset, the second arriving while the first result is open. Code-6
+    // replies of B (no VIN write went there) and a third of A change nothing.
+    ChooseAdapter("127.0.0.5");
+    AddDeviceAddress(f.State, "127.0.0.6");
+    f.Prompts.EditTextAnswers = {u"1A2B", u"1A2C"};
+    OnAssignVin(f.State);
+    OnAssignVin(f.State);
+    f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 1);
+    ASSERT_EQ(f.Controls.GetWindowText(ctl::DeviceAddressCombo), u"127.0.0.6");
+    f.Socket.SentDatagrams.clear();
+    const auto reply = [](uint32_t first) {
+        std::vector<uint8_t> payload;
+        for (uint32_t word : {first, 0u, 0u, 0u, 0u}) {
+            AppendLe(payload, word);
+        }
+        return ReplyDatagram(0x00000006, payload);
+    };
+    f.Prompts.DuringMessageBox = [&] {
+        if (f.Prompts.Boxes.size() == 1) {
+            Receive(reply(3));
+        }
+    };
+
+    Receive(reply(1), "127.0.0.6");
+    Receive(reply(2));
+    Receive(reply(4));
+    Receive(reply(5), "127.0.0.6");
+
+    EXPECT_EQ(f.SentRequestWords(), (std::vector<uint32_t>{ResetWord, ResetWord}));
+    EXPECT_EQ(Destinations(), (std::vector<std::string>{"127.0.0.5:22", "127.0.0.5:22"}));
+    const std::u16string zeros = u"\n00000000\n00000000\n00000000\n00000000";
+    EXPECT_EQ(f.Prompts.Texts(),
+              (std::vector<std::u16string>{u"Result (must be all zero):\n00000002" + zeros,
+                                           u"Result (must be all zero):\n00000003" + zeros}));
+    EXPECT_EQ(f.Controls.GetWindowText(ctl::DeviceAddressCombo), u"127.0.0.6");
+}
+
 TEST_F(ReplyHandlerTest, RepliesOfOtherLengthsOrCodesOnlyTeachTheirSender) {
     ChooseAdapter("127.0.0.5");
     StartWrite(Job({0x07000003}, 10));

@@ -145,6 +145,17 @@ public:
         }
     }
 
+    /// Runs the link (datagrams both ways, settle timers, the dialog timer) until `done` holds,
+    /// for at most 60 s of the clock.
+    void RunUntil(const std::function<bool()>& done) {
+        for (uint32_t t = 0; t < 60000; t += AdapterLink::StepMs) {
+            link.Exchange();
+            if (done())
+                return;
+            link.Step();
+        }
+    }
+
     /// As the device list does: the entry changes, then the selection-change handler runs.
     void ChooseB() {
         f.Controls.ComboSetCurSel(
@@ -227,6 +238,48 @@ TEST_F(WriteAdapterTest, ChoosingAnotherAdapterNeitherRedirectsNorSilentlyEndsTh
                         << "B is read";
                 }
             }
+        }
+    }
+}
+
+TEST_F(WriteAdapterTest, TheQuestionClosesWhenItsWriteEndsAndTheAdapterChosenIsRead) {
+    // B chosen while a key write to A waits for its probe's reply. The question stays open
+    // while the write runs to its end: it closes before the report opens, and B is read as it
+    // would have been with no write queued.
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "the write completes");
+        TwoAdapters run;
+        run.a.SetStatusZero(fails);
+        run.Start(Write::Key);
+        ASSERT_EQ(run.jobs.size(), 1u);
+        FakePrompts& prompts = run.f.Prompts;
+        const std::u16string report = fails ? u"#110" : u"#111";
+        const size_t question = prompts.Boxes.size();
+        bool questionOpenUnderReport = true;
+        prompts.DuringMessageBox = [&] {
+            if (prompts.Boxes.back().Text == StringIdText(ids::AbortWriteQuestion))
+                run.RunUntil([&] { return run.f.State.WriteQueue.empty(); });
+            else if (prompts.Boxes.back().Text == report)
+                questionOpenUnderReport = !prompts.Boxes[question].ClosedByProgram;
+        };
+        // OK for the report; No for the question, were it still there to answer.
+        prompts.Answers = {MbResult::Ok, MbResult::No};
+
+        run.ChooseB();
+
+        EXPECT_EQ(prompts.Texts(),
+                  (std::vector<std::u16string>{StringIdText(ids::AbortWriteQuestion), report}));
+        EXPECT_FALSE(questionOpenUnderReport);
+        EXPECT_TRUE(prompts.Boxes[question].ClosedByProgram);
+        EXPECT_EQ(run.Chosen(), u"127.0.0.3");
+        const FakeSocket::Sent& last = run.f.Socket.SentDatagrams.back();
+        EXPECT_EQ(last.Address, "127.0.0.3");
+        EXPECT_EQ(GetU32(last.Data.data() + 8), MakeRequestWord(REQ_READ_VIN)) << "B is read";
+        EXPECT_TRUE(WriteCodes(run.b).empty());
+        if (!fails) {
+            EXPECT_EQ(run.a.Memory(run.jobs[0].BasePage, run.jobs[0].Data.size()),
+                      run.jobs[0].Data);
+            EXPECT_EQ(run.a.ResetCount(), 1u);
         }
     }
 }

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "dialog/device_key.h"
+#include "dialog/firmware_update.h"
 #include "dialog/reply_handler.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
 #include "platform/string_ids.h"
 #include "protocol/protocol.h"
 #include "support/dialog_fixture.h"
+#include "support/fake_table_ctrl.h"
 #include "support/reply_datagram.h"
 #include "support/temp_folder.h"
 #include "support/write_start_checks.h"
@@ -54,6 +56,7 @@ TEST(ConfirmAbortWrite, AsksOnlyOnceTheAdapterHasGoneQuiet) {
             ASSERT_EQ(f.Prompts.Boxes.size(), 1u);
             EXPECT_EQ(f.Prompts.Boxes[0].Text, StringIdText(ids::AbortWriteQuestion));
             EXPECT_EQ(f.Prompts.Boxes[0].Buttons, MbButtons::YesNo);
+            EXPECT_EQ(f.Prompts.Boxes[0].Default, MbDefault::No);
         } else {
             EXPECT_TRUE(f.Prompts.Boxes.empty());
         }
@@ -117,6 +120,50 @@ TEST(ConfirmAbortWrite, TheWriteAskedAboutIsNotTimedOutUnderTheQuestion) {
                                                    StringIdText(ids::LicenseFileError)}));
         }
     }
+}
+
+TEST(ConfirmAbortWrite, AWriteThatEndsUnderTheQuestionClosesItAndTheWriterGoesOn) {
+    // A one-page write whose acknowledgement comes late: 4000 ms on, the user starts a firmware
+    // update and is asked. The acknowledgement arrives while the question is open: the write is
+    // complete, the question closes before the report opens, and the update goes ahead.
+    DialogFixture f;
+    FakeTableCtrl table;
+    f.State.ParamList = &table;
+    SelectAdapter(f, u"127.0.0.1");
+    f.Clock.Now = 100000;
+    std::vector<WriteJob> jobs(1);
+    jobs[0].BasePage = 0x700;
+    jobs[0].Data.assign(256, 0xAB);
+    QueueWriteJobs(f.State, std::move(jobs));
+    OnReceive(f.State, ReplyDatagram(MakeRequestWord(REQ_READ_VIN), std::vector<uint8_t>(8)),
+              "127.0.0.1", AdapterPort); // the probe's reply: the page goes out
+    const uint32_t page = f.State.WriteRequest.Word;
+    ASSERT_NE(page, 0u);
+    f.Clock.Now += WriteBusyIntervalMs;
+
+    bool questionOpenUnderReport = true;
+    f.Prompts.DuringMessageBox = [&] {
+        if (f.Prompts.Boxes.back().Text == StringIdText(ids::AbortWriteQuestion))
+            OnReceive(f.State, ReplyDatagram(page, std::vector<uint8_t>{1}), "127.0.0.1",
+                      AdapterPort);
+        else if (f.Prompts.Boxes.back().Text == StringIdText(ids::WriteComplete))
+            questionOpenUnderReport = !f.Prompts.Boxes.front().ClosedByProgram;
+    };
+    // OK for the report; No for the question, were it still there to answer.
+    f.Prompts.Answers = {MbResult::Ok, MbResult::No};
+    TempFolder folder;
+    f.Prompts.OpenFileAnswers.push_back(
+        folder.Write("fw.bin", std::vector<uint8_t>(256, 0x11)).u16string());
+    f.Prompts.EditTextAnswers.push_back(u"pw");
+
+    OnUpdateFirmware(f.State);
+
+    EXPECT_EQ(f.Prompts.Texts(), (std::vector<std::u16string>{StringIdText(ids::AbortWriteQuestion),
+                                                              StringIdText(ids::WriteComplete)}));
+    EXPECT_FALSE(questionOpenUnderReport);
+    ASSERT_EQ(f.State.WriteQueue.size(), 1u) << "the update was not queued";
+    EXPECT_EQ(f.State.WriteQueue.front().BasePage, 0u);
+    EXPECT_EQ(f.State.VinProbePending.load(), 1u);
 }
 
 TEST(AskWritePassword, TakesTheLowByteOfTheFirstTenUnits) {

@@ -154,16 +154,30 @@ std::u16string FakePrompts::LoadString(int stringId) const {
     return StringIdText(stringId);
 }
 
-MbResult FakePrompts::MessageBox(const std::u16string& text, MbButtons buttons) {
-    Boxes.push_back({text, buttons});
+MbResult FakePrompts::MessageBox(const std::u16string& text, MbButtons buttons,
+                                 MbDefault defaultButton) {
+    const size_t index = Boxes.size();
+    Boxes.push_back({text, buttons, defaultButton});
+    openBoxes_.push_back(index);
     if (DuringMessageBox)
         DuringMessageBox();
+    openBoxes_.pop_back();
+    const bool yesNo = buttons == MbButtons::YesNo;
+    if (Boxes[index].ClosedByProgram)
+        return yesNo ? MbResult::No : MbResult::Ok;
     if (!Answers.empty()) {
         MbResult r = Answers.front();
         Answers.pop_front();
         return r;
     }
-    return buttons == MbButtons::YesNo ? MbResult::Yes : MbResult::Ok;
+    if (!yesNo)
+        return MbResult::Ok;
+    return defaultButton == MbDefault::Yes ? MbResult::Yes : MbResult::No;
+}
+
+void FakePrompts::CloseMessageBox(size_t level) {
+    if (level < openBoxes_.size())
+        Boxes[openBoxes_[level]].ClosedByProgram = true;
 }
 
 bool FakePrompts::EditText(const std::u16string& caption, std::u16string& text) {

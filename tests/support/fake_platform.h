@@ -100,13 +100,17 @@ public:
 /// "#<id>": what FakePrompts shows for a string it was given no text for.
 std::u16string StringIdText(int stringId);
 
-/// Scripted user: message boxes are recorded and answered from a queue (default Ok / Yes), the
-/// small dialogs are answered by callbacks or queues.
+/// Scripted user: message boxes are recorded and answered from a queue (else as Enter answers:
+/// Ok, or the default button), the small dialogs are answered by callbacks or queues.
 class FakePrompts : public IUserPrompts {
 public:
     struct Box {
         std::u16string Text;
         MbButtons Buttons;
+        MbDefault Default = MbDefault::Yes;
+        /// Closed by CloseMessageBox while open: it answered as Escape does (No or Ok), and no
+        /// answer of the queue was taken for it.
+        bool ClosedByProgram = false;
     };
     std::map<int, std::u16string> Strings; ///< string table; missing ids give "#<id>"
     std::vector<Box> Boxes;
@@ -139,7 +143,10 @@ public:
 
     /// The text given in Strings, else StringIdText(stringId).
     std::u16string LoadString(int stringId) const override;
-    MbResult MessageBox(const std::u16string& text, MbButtons buttons) override;
+    MbResult MessageBox(const std::u16string& text, MbButtons buttons,
+                        MbDefault defaultButton) override;
+    size_t OpenMessageBoxes() const override { return openBoxes_.size(); }
+    void CloseMessageBox(size_t level) override;
     bool EditText(const std::u16string& caption, std::u16string& text) override;
     bool ChangePassword(std::u16string& oldPassword, std::u16string& newPassword,
                         std::u16string& newPasswordAgain) override;
@@ -152,6 +159,9 @@ public:
 
     /// Texts of the boxes shown, in order.
     std::vector<std::u16string> Texts() const;
+
+private:
+    std::vector<size_t> openBoxes_; ///< indices in Boxes of the boxes open now, outermost first
 };
 
 class FakeProfile : public IProfile {

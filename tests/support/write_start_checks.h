@@ -7,11 +7,16 @@
 
 #include "protocol/protocol.h"
 #include "protocol/write_job.h"
-#include "model/telemetry_descriptor.h"
 #include "support/dialog_fixture.h"
 
+/// The user's answer to the next question whether to abandon the earlier write: Yes (the
+/// box's default is No, so an unscripted answer keeps it).
+inline void AbandonWhenAsked(FakePrompts& prompts) {
+    prompts.Answers = {MbResult::Yes};
+}
+
 /// What an earlier write left in the queue, its probe answered and its last request sent long
-/// enough ago that a new write is asked about.
+/// enough ago that a new write is asked about; the user abandons it (AbandonWhenAsked).
 inline void QueueEarlierWrite(DialogFixture& f) {
     WriteJob earlier;
     earlier.PreRequests.push_back(0x07000003);
@@ -21,6 +26,7 @@ inline void QueueEarlierWrite(DialogFixture& f) {
     f.State.LastWriteSendTick = 1;
     f.State.VinProbePending.exchange(0);
     f.Clock.Now = 50000;
+    AbandonWhenAsked(f.Prompts);
 }
 
 /// The write started: `expected` alone in the queue with nothing of it sent, the pump's tick
