@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "bytes/little_endian.h"
 #include "model/param_code.h"
 #include "text/ansi_text.h"
 
@@ -14,18 +15,14 @@ void PutIpv4(uint8_t* p, const Ipv4Bytes& a) {
     std::copy(a.begin(), a.end(), p);
 }
 
-Ipv4Bytes GetIpv4(const uint8_t* p) {
-    return {p[0], p[1], p[2], p[3]};
-}
-
 template <size_t N> void PutBytes(uint8_t* p, const std::array<uint8_t, N>& a) {
     std::copy(a.begin(), a.end(), p);
 }
 
-template <size_t N> std::array<uint8_t, N> GetBytes(const uint8_t* p) {
-    std::array<uint8_t, N> a{};
-    std::copy_n(p, N, a.begin());
-    return a;
+template <size_t N> std::array<uint8_t, N> GetBytes(std::span<const uint8_t> bytes, size_t offset) {
+    LeReader r(bytes);
+    r.Skip(offset);
+    return r.Array<N>();
 }
 
 // Copies at most N bytes of `text`, zero-padding the rest.
@@ -106,39 +103,39 @@ std::array<uint8_t, SettingsImage::PageSize> EncodeSettingsPage(const SettingsPa
 }
 
 bool HasSettingsSignature(std::span<const uint8_t> page) {
-    return page.size() >= 4 && GetU32(page.data()) == SettingsImage::SignatureValue;
+    return page.size() >= 4 &&
+           GetU32(page, SettingsImage::Signature) == SettingsImage::SignatureValue;
 }
 
 std::optional<SettingsPage> DecodeSettingsPage(std::span<const uint8_t> page) {
     using I = SettingsImage;
     if (page.size() < I::PageSize || !HasSettingsSignature(page))
         return std::nullopt;
-    const uint8_t* p = page.data();
     SettingsPage s;
-    s.WritePassword = GetBytes<WritePasswordSize>(p + I::WritePassword);
-    s.MacAddress = GetBytes<I::MacAddressSize>(p + I::MacAddress);
-    s.PolarizationControl = GetU16(p + I::PolarizationControl);
-    s.RangeControl = GetU16(p + I::RangeControl);
-    s.IpAddress = GetIpv4(p + I::IpAddress);
-    s.NetMask = GetIpv4(p + I::NetMask);
-    s.Gateway = GetIpv4(p + I::Gateway);
-    s.DnsServer = GetIpv4(p + I::DnsServer);
-    s.TelemetryType = GetU16(p + I::TelemetryType);
-    s.DeviceTypeOffset = GetU16(p + I::DeviceTypeOffset);
-    s.Code202EOffset = GetU16(p + I::Code202EOffset);
-    s.StartStopOffset = GetU16(p + I::StartStopOffset);
-    s.PolarizationOffset = GetU16(p + I::PolarizationOffset);
-    s.RangeOffset = GetU16(p + I::RangeOffset);
-    s.ServerAddress = GetBytes<I::ServerAddressSize>(p + I::ServerAddress);
-    s.ParamCount = GetU16(p + I::ParamCount);
-    s.NtpServer = GetIpv4(p + I::NtpServer);
-    s.ModelWord1 = GetU32(p + I::ModelWord1);
-    s.ModelWord2 = GetU32(p + I::ModelWord2);
-    s.Flags = GetU16(p + I::Flags);
-    s.Code502COffset = GetU16(p + I::Code502COffset);
-    s.DescriptorLength = GetU16(p + I::DescriptorLength);
-    s.DescriptorRecordCount = GetU16(p + I::DescriptorRecordCount);
-    s.DeviceName = GetBytes<I::DeviceNameSize>(p + I::DeviceName);
+    s.WritePassword = GetBytes<WritePasswordSize>(page, I::WritePassword);
+    s.MacAddress = GetBytes<I::MacAddressSize>(page, I::MacAddress);
+    s.PolarizationControl = GetU16(page, I::PolarizationControl);
+    s.RangeControl = GetU16(page, I::RangeControl);
+    s.IpAddress = GetBytes<4>(page, I::IpAddress);
+    s.NetMask = GetBytes<4>(page, I::NetMask);
+    s.Gateway = GetBytes<4>(page, I::Gateway);
+    s.DnsServer = GetBytes<4>(page, I::DnsServer);
+    s.TelemetryType = GetU16(page, I::TelemetryType);
+    s.DeviceTypeOffset = GetU16(page, I::DeviceTypeOffset);
+    s.Code202EOffset = GetU16(page, I::Code202EOffset);
+    s.StartStopOffset = GetU16(page, I::StartStopOffset);
+    s.PolarizationOffset = GetU16(page, I::PolarizationOffset);
+    s.RangeOffset = GetU16(page, I::RangeOffset);
+    s.ServerAddress = GetBytes<I::ServerAddressSize>(page, I::ServerAddress);
+    s.ParamCount = GetU16(page, I::ParamCount);
+    s.NtpServer = GetBytes<4>(page, I::NtpServer);
+    s.ModelWord1 = GetU32(page, I::ModelWord1);
+    s.ModelWord2 = GetU32(page, I::ModelWord2);
+    s.Flags = GetU16(page, I::Flags);
+    s.Code502COffset = GetU16(page, I::Code502COffset);
+    s.DescriptorLength = GetU16(page, I::DescriptorLength);
+    s.DescriptorRecordCount = GetU16(page, I::DescriptorRecordCount);
+    s.DeviceName = GetBytes<I::DeviceNameSize>(page, I::DeviceName);
     return s;
 }
 
@@ -267,7 +264,7 @@ LabelEncodeStatus EncodeServerLabels(std::u16string_view name, ServerAddressByte
 }
 
 std::u16string DecodeServerAddress(const ServerAddressBytes& f, uint16_t firmwareVersion) {
-    if (GetU32(&f[0]) == ServerIpv4Mark) {
+    if (GetU32(f) == ServerIpv4Mark) {
         char text[24];
         std::snprintf(text, sizeof text, "%d.%d.%d.%d", f[4], f[5], f[6], f[7]);
         return AnsiToWide(text);
@@ -378,8 +375,9 @@ void EncodeEntry(const ContinuationEntry& entry, uint8_t* out) {
     PutU16(out + 6, entry.RateWord);
 }
 
-ParamEntry DecodeParamEntry(const uint8_t* in) {
-    return {GetU32(in), GetU16(in + 4), GetU16(in + 6)};
+ParamEntry DecodeParamEntry(std::span<const uint8_t> in) {
+    LeReader r(in);
+    return {r.U32(), r.U16(), r.U16()}; // a braced list is evaluated in order
 }
 
 ContinuationKey DecodeContinuation(uint32_t baseCode, uint32_t code) {
@@ -465,8 +463,8 @@ std::optional<DecodedSettingsImage> DecodeSettingsImage(std::span<const uint8_t>
     const size_t available = (image.size() - SettingsImage::Entries) / SettingsImage::EntrySize;
     const size_t count = std::min<size_t>(page->ParamCount, available);
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &image[SettingsImage::Entries + i * SettingsImage::EntrySize];
-        ReadParamEntry(state, DecodeParamEntry(p), out.Params);
+        const size_t at = SettingsImage::Entries + i * SettingsImage::EntrySize;
+        ReadParamEntry(state, DecodeParamEntry(image.subspan(at)), out.Params);
     }
     return out;
 }

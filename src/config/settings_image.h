@@ -269,8 +269,9 @@ ContinuationEntry MakeContinuationEntry(uint32_t baseCode, uint16_t count, uint1
 
 void EncodeEntry(const ParamEntry& entry, uint8_t* out);        ///< 8 bytes
 void EncodeEntry(const ContinuationEntry& entry, uint8_t* out); ///< 8 bytes
-/// Reads 8 bytes as a base entry (a continuation's stride lands in FrameOffset).
-ParamEntry DecodeParamEntry(const uint8_t* in);
+/// Reads the first 8 bytes of `in` as a base entry (a continuation's stride lands in
+/// FrameOffset); ShortRead when `in` is shorter.
+ParamEntry DecodeParamEntry(std::span<const uint8_t> in);
 
 /// What a continuation code says about its run, read as the adapter's pages are read.
 struct ContinuationKey {

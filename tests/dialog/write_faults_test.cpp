@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "dialog/firmware_update.h"
-#include "dialog/save_settings.h"
 #include "dialog/reply_handler.h"
-#include "protocol/request_codes.h"
+#include "dialog/save_settings.h"
 #include "dialog/write_pump.h"
 #include "model/device_param_layout.h"
 #include "model/param_code_layout.h"
 #include "model/telemetry_descriptor.h"
 #include "platform/string_ids.h"
+#include "protocol/request_codes.h"
 #include "support/fake_table_ctrl.h"
 #include "support/temp_folder.h"
 #include "support/test_adapter.h"
@@ -157,7 +158,7 @@ private:
     void Exchange() {
         while (next_ < f.Socket.SentDatagrams.size()) {
             const std::vector<uint8_t> sent = f.Socket.SentDatagrams[next_++].Data;
-            const uint16_t code = static_cast<uint16_t>(GetU32(sent.data() + 8));
+            const uint16_t code = static_cast<uint16_t>(GetU32(sent, 8));
             if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
                 lastWriteRequestAt = f.Clock.Now - start_;
             Deliver(adapter.Receive(sent, "127.0.0.1", 60000));
