@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <type_traits>
 
 #include "bytes/little_endian.h"
 #include "model/param_code.h"
@@ -10,20 +11,6 @@
 
 namespace {
 using Page = std::array<uint8_t, SettingsImage::PageSize>;
-
-void PutIpv4(uint8_t* p, const Ipv4Bytes& a) {
-    std::copy(a.begin(), a.end(), p);
-}
-
-template <size_t N> void PutBytes(uint8_t* p, const std::array<uint8_t, N>& a) {
-    std::copy(a.begin(), a.end(), p);
-}
-
-template <size_t N> std::array<uint8_t, N> GetBytes(std::span<const uint8_t> bytes, size_t offset) {
-    LeReader r(bytes);
-    r.Skip(offset);
-    return r.Array<N>();
-}
 
 // Copies at most N bytes of `text`, zero-padding the rest.
 template <size_t N> std::array<uint8_t, N> CutText(const std::string& text) {
@@ -69,36 +56,101 @@ constexpr std::tuple FlagFields{
     Field(&SettingsFlags::Send, 0, 0x0040, 0x0080, 0x00C0),
     Field(&SettingsFlags::Gnss, 0, 0x0400, 0x0C00),
 };
+
+// The three kinds of a page field: a little-endian u16 or u32, or bytes as they stand.
+void PutValue(uint8_t* out, uint16_t value) {
+    PutU16(out, value);
+}
+void PutValue(uint8_t* out, uint32_t value) {
+    PutU32(out, value);
+}
+template <size_t N> void PutValue(uint8_t* out, const std::array<uint8_t, N>& value) {
+    std::copy(value.begin(), value.end(), out);
+}
+void ReadValue(LeReader& in, uint16_t& value) {
+    value = in.U16();
+}
+void ReadValue(LeReader& in, uint32_t& value) {
+    value = in.U32();
+}
+template <size_t N> void ReadValue(LeReader& in, std::array<uint8_t, N>& value) {
+    value = in.Array<N>();
+}
+
+template <typename T> constexpr size_t ValueSize() {
+    if constexpr (std::is_integral_v<T>)
+        return sizeof(T);
+    else
+        return std::tuple_size_v<T>;
+}
+
+/// One field of page 0: its offset and the member of `SettingsPage` it holds, whose type gives
+/// the field's kind and size.
+template <typename T> struct PageField {
+    size_t Offset;
+    T SettingsPage::*Member;
+    static constexpr size_t Size = ValueSize<T>();
+
+    void Write(const SettingsPage& page, Page& out) const { PutValue(&out[Offset], page.*Member); }
+    void Read(std::span<const uint8_t> bytes, SettingsPage& page) const {
+        LeReader in(bytes);
+        in.Skip(Offset);
+        ReadValue(in, page.*Member);
+    }
+};
+
+template <typename T> constexpr PageField<T> At(size_t offset, T SettingsPage::*member) {
+    return {offset, member};
+}
+
+// The layout of page 0 behind the signature, in offset order, which encoding and decoding both
+// walk; the bytes no field covers are reserved and written zero.
+constexpr std::tuple PageFields{
+    At(SettingsImage::WritePassword, &SettingsPage::WritePassword),
+    At(0x0E, &SettingsPage::MacAddress),
+    At(0x16, &SettingsPage::PolarizationControl),
+    At(0x18, &SettingsPage::RangeControl),
+    At(0x1A, &SettingsPage::IpAddress),
+    At(0x1E, &SettingsPage::NetMask),
+    At(0x22, &SettingsPage::Gateway),
+    At(0x26, &SettingsPage::DnsServer),
+    At(0x2A, &SettingsPage::TelemetryType),
+    At(0x2C, &SettingsPage::DeviceTypeOffset),
+    At(0x2E, &SettingsPage::Code202EOffset),
+    At(0x30, &SettingsPage::StartStopOffset),
+    At(0x32, &SettingsPage::PolarizationOffset),
+    At(0x34, &SettingsPage::RangeOffset),
+    At(0x36, &SettingsPage::ServerAddress),
+    At(0xB6, &SettingsPage::ParamCount),
+    At(0xB8, &SettingsPage::NtpServer),
+    At(0xBC, &SettingsPage::ModelWord1),
+    At(0xC0, &SettingsPage::ModelWord2),
+    At(0xC4, &SettingsPage::Flags),
+    At(0xC6, &SettingsPage::Code502COffset),
+    At(0xC8, &SettingsPage::DescriptorLength),
+    At(0xCA, &SettingsPage::DescriptorRecordCount),
+    At(0xCC, &SettingsPage::DeviceName),
+};
+
+// Every field starts at or behind the end of the one before it (the signature's, for the first)
+// and the last ends inside the page.
+constexpr bool PageFieldsInOrderWithinPage() {
+    size_t end = SettingsImage::Signature + sizeof SettingsImage::SignatureValue;
+    bool inOrder = true;
+    std::apply(
+        [&](const auto&... field) {
+            ((inOrder = inOrder && field.Offset >= end, end = field.Offset + field.Size), ...);
+        },
+        PageFields);
+    return inOrder && end <= SettingsImage::PageSize;
+}
+static_assert(PageFieldsInOrderWithinPage(), "page 0 fields overlap or pass the page");
 } // namespace
 
 std::array<uint8_t, SettingsImage::PageSize> EncodeSettingsPage(const SettingsPage& s) {
-    using I = SettingsImage;
     Page p{};
-    PutU32(&p[I::Signature], I::SignatureValue);
-    PutBytes(&p[I::WritePassword], s.WritePassword);
-    PutBytes(&p[I::MacAddress], s.MacAddress);
-    PutU16(&p[I::PolarizationControl], s.PolarizationControl);
-    PutU16(&p[I::RangeControl], s.RangeControl);
-    PutIpv4(&p[I::IpAddress], s.IpAddress);
-    PutIpv4(&p[I::NetMask], s.NetMask);
-    PutIpv4(&p[I::Gateway], s.Gateway);
-    PutIpv4(&p[I::DnsServer], s.DnsServer);
-    PutU16(&p[I::TelemetryType], s.TelemetryType);
-    PutU16(&p[I::DeviceTypeOffset], s.DeviceTypeOffset);
-    PutU16(&p[I::Code202EOffset], s.Code202EOffset);
-    PutU16(&p[I::StartStopOffset], s.StartStopOffset);
-    PutU16(&p[I::PolarizationOffset], s.PolarizationOffset);
-    PutU16(&p[I::RangeOffset], s.RangeOffset);
-    PutBytes(&p[I::ServerAddress], s.ServerAddress);
-    PutU16(&p[I::ParamCount], s.ParamCount);
-    PutIpv4(&p[I::NtpServer], s.NtpServer);
-    PutU32(&p[I::ModelWord1], s.ModelWord1);
-    PutU32(&p[I::ModelWord2], s.ModelWord2);
-    PutU16(&p[I::Flags], s.Flags);
-    PutU16(&p[I::Code502COffset], s.Code502COffset);
-    PutU16(&p[I::DescriptorLength], s.DescriptorLength);
-    PutU16(&p[I::DescriptorRecordCount], s.DescriptorRecordCount);
-    PutBytes(&p[I::DeviceName], s.DeviceName);
+    PutU32(&p[SettingsImage::Signature], SettingsImage::SignatureValue);
+    std::apply([&](const auto&... field) { (field.Write(s, p), ...); }, PageFields);
     return p;
 }
 
@@ -108,34 +160,10 @@ bool HasSettingsSignature(std::span<const uint8_t> page) {
 }
 
 std::optional<SettingsPage> DecodeSettingsPage(std::span<const uint8_t> page) {
-    using I = SettingsImage;
-    if (page.size() < I::PageSize || !HasSettingsSignature(page))
+    if (page.size() < SettingsImage::PageSize || !HasSettingsSignature(page))
         return std::nullopt;
     SettingsPage s;
-    s.WritePassword = GetBytes<WritePasswordSize>(page, I::WritePassword);
-    s.MacAddress = GetBytes<I::MacAddressSize>(page, I::MacAddress);
-    s.PolarizationControl = GetU16(page, I::PolarizationControl);
-    s.RangeControl = GetU16(page, I::RangeControl);
-    s.IpAddress = GetBytes<4>(page, I::IpAddress);
-    s.NetMask = GetBytes<4>(page, I::NetMask);
-    s.Gateway = GetBytes<4>(page, I::Gateway);
-    s.DnsServer = GetBytes<4>(page, I::DnsServer);
-    s.TelemetryType = GetU16(page, I::TelemetryType);
-    s.DeviceTypeOffset = GetU16(page, I::DeviceTypeOffset);
-    s.Code202EOffset = GetU16(page, I::Code202EOffset);
-    s.StartStopOffset = GetU16(page, I::StartStopOffset);
-    s.PolarizationOffset = GetU16(page, I::PolarizationOffset);
-    s.RangeOffset = GetU16(page, I::RangeOffset);
-    s.ServerAddress = GetBytes<I::ServerAddressSize>(page, I::ServerAddress);
-    s.ParamCount = GetU16(page, I::ParamCount);
-    s.NtpServer = GetBytes<4>(page, I::NtpServer);
-    s.ModelWord1 = GetU32(page, I::ModelWord1);
-    s.ModelWord2 = GetU32(page, I::ModelWord2);
-    s.Flags = GetU16(page, I::Flags);
-    s.Code502COffset = GetU16(page, I::Code502COffset);
-    s.DescriptorLength = GetU16(page, I::DescriptorLength);
-    s.DescriptorRecordCount = GetU16(page, I::DescriptorRecordCount);
-    s.DeviceName = GetBytes<I::DeviceNameSize>(page, I::DeviceName);
+    std::apply([&](const auto&... field) { (field.Read(page, s), ...); }, PageFields);
     return s;
 }
 
@@ -149,7 +177,7 @@ WritePasswordBytes EncodeWritePassword(std::u16string_view password) {
 void ReplaceWritePassword(std::vector<uint8_t>& image, const WritePasswordBytes& password) {
     if (image.size() < SettingsImage::PageSize)
         return;
-    PutBytes(&image[SettingsImage::WritePassword], password);
+    std::copy(password.begin(), password.end(), image.begin() + SettingsImage::WritePassword);
 }
 
 uint16_t EncodePolarizationControl(PolarizationChoice choice) {

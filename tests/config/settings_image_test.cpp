@@ -136,6 +136,22 @@ TEST_F(SettingsImageTest, PageLayoutAndRoundTrip) {
     EXPECT_EQ(DecodeSettingsPage(EncodeSettingsPage(SettingsPage{})), SettingsPage{});
 }
 
+// Every byte of page 0 outside the reserved ones is some field's: decoding and encoding again
+// gives each back, whatever it holds.
+TEST_F(SettingsImageTest, EveryFieldByteComesBackThroughDecodeAndEncode) {
+    std::array<uint8_t, 256> page;
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<uint8_t>(i | 1);
+    PutU32(&page[0], 0x12129876);
+    const auto decoded = DecodeSettingsPage(page);
+    ASSERT_TRUE(decoded);
+    const auto encoded = EncodeSettingsPage(*decoded);
+    for (size_t i = 0; i < page.size(); ++i) {
+        const bool reserved = i == 0x14 || i == 0x15 || i >= 0xEC;
+        EXPECT_EQ(encoded[i], reserved ? 0 : page[i]) << "byte " << i;
+    }
+}
+
 TEST_F(SettingsImageTest, PageWithoutSignatureOrShortIsNoImage) {
     auto p = EncodeSettingsPage(SamplePage());
     EXPECT_FALSE(DecodeSettingsPage(std::span(p).first(255)));
