@@ -6,31 +6,36 @@
 //
 // After every step the run checks what the user and the adapter see against an account kept
 // here from the datagrams alone: at most one erase or page request in flight, requests in the
-// order of the queued jobs, "Write complete" only after the awaited acknowledgement of the last
-// page (and after REQ_RESET_DEVICE went out), "Writing error" only for an awaited status-0
-// acknowledgement or a write whose acknowledgement is 4000 ms late, no write left hanging, a VIN
-// result only for a VIN write sent, the socket open after every datagram, and ConfigRead only
-// once every announced entry page came in after the reading asked for it. The clock moves in steps of the polling timer's
-// period; the settle timer after an erase fires on the way, at its time.
+// order of the queued jobs, a request sent again only while awaited, unchanged, no sooner than
+// the re-send interval and within its time-out, "Write complete" only after the awaited
+// acknowledgement of the last page (and after REQ_RESET_DEVICE went out), "Writing error" only
+// for an awaited status-0 acknowledgement, a write whose acknowledgement is 4000 ms late after
+// its first send, or an erase sent twice acknowledged after a page went, no write left hanging,
+// a VIN result only for a VIN write sent, the socket open after every datagram, and ConfigRead
+// only once every announced entry page came in after the reading asked for it. The clock moves in
+// steps of the polling timer's period; the settle timer after an erase fires on the way, at its
+// time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dialog/password_vin.h"
-#include "fuzz_input.h"
-#include "protocol/protocol.h"
 #include "dialog/reply_handler.h"
-#include "text/wide_text.h"
+#include "dialog/request_resend.h"
 #include "dialog/write_pump.h"
+#include "fuzz_input.h"
 #include "link_rig.h"
 #include "platform/control_ids.h"
+#include "protocol/protocol.h"
 #include "support/test_adapter.h"
+#include "text/wide_text.h"
 
 namespace {
 
@@ -95,7 +100,8 @@ private:
         if ((start & DispatchAdapterChosen) != 0)
             AddDeviceAddress(State(), RigAdapterAddress);
         adapter_.LoadMemory(TestAdapter::SettingsFirstPage, RigSettingsImage(entries));
-        switch (static_cast<DispatchStart>((start & 0x7F) % static_cast<uint8_t>(DispatchStart::Count))) {
+        switch (static_cast<DispatchStart>((start & 0x7F) %
+                                           static_cast<uint8_t>(DispatchStart::Count))) {
         case DispatchStart::Idle:
             break;
         case DispatchStart::ProbePending:
@@ -205,7 +211,8 @@ private:
             const uint8_t back = in_.U8();
             const size_t length = in_.U16() % 300;
             const std::vector<uint8_t> payload = in_.Bytes(length);
-            const uint32_t word = sent.empty() ? 0 : Le32(sent[sent.size() - 1 - back % sent.size()].Data, 8);
+            const uint32_t word =
+                sent.empty() ? 0 : Le32(sent[sent.size() - 1 - back % sent.size()].Data, 8);
             Deliver(Frame(word, payload), (flags & DispatchFromStranger) != 0);
             break;
         }
@@ -275,6 +282,13 @@ private:
         const bool dispatched = IsAcceptedReply(d) && FromChosen(SourceText(address, port));
         const uint32_t word = dispatched ? Le32(d, 8) : 0;
         const uint16_t code = static_cast<uint16_t>(word & 0xFFFF);
+        // A page reply counts only as the answer to the reading's request now awaited.
+        const bool readTaken = dispatched && code == REQ_READ_EEPROM_DATA && readAwaited_ == word;
+        if (readTaken)
+            readAwaited_.reset();
+        if (dispatched && code == REQ_ERASE_EEPROM && writeQueued_ && !writeEnded_ &&
+            (!awaiting_ || word != *awaiting_) && erases_[word].sends >= 2 && erases_[word].paged)
+            allow110_ = true; // the adapter may have erased again under the pages
         if (dispatched && awaiting_ && word == *awaiting_ &&
             (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)) {
             awaiting_.reset();
@@ -288,7 +302,7 @@ private:
         }
         if (dispatched && code == REQ_WRITE_VIN && vinWritesWaiting_ > 0)
             vinReplyDue_ = allowReset_ = true;
-        if (dispatched && code == REQ_READ_EEPROM_DATA && pagesAsked_.contains(word >> 16))
+        if (readTaken && pagesAsked_.contains(word >> 16))
             pagesIn_.insert(word >> 16);
 
         Trace("t=%u receive %zu bytes from %s word %08X%s", Now(), d.size(), address.c_str(),
@@ -296,7 +310,7 @@ private:
         rig_.Deliver(d, address, port);
         if (!rig_.F.Socket.Open)
             FuzzFail("a datagram closed the socket");
-        if (dispatched && code == REQ_READ_EEPROM_DATA && (word >> 16) == 0) {
+        if (readTaken && (word >> 16) == 0) {
             reading_ = State().ConfigImage.size() >= 256;
             announced_ = d[12 + 0xB6] | d[12 + 0xB7] << 8;
             pagesIn_.clear();
@@ -310,10 +324,9 @@ private:
         if (rig_.F.Prompts.Boxes.back().Text != u"Write complete")
             return;
         const auto& sent = rig_.F.Socket.SentDatagrams;
-        const bool resetSent = std::any_of(sent.begin() + static_cast<ptrdiff_t>(sentSeen_), sent.end(),
-                                           [](const FakeSocket::Sent& s) {
-                                               return Le32(s.Data, 8) == REQ_RESET_DEVICE;
-                                           });
+        const bool resetSent = std::any_of(
+            sent.begin() + static_cast<ptrdiff_t>(sentSeen_), sent.end(),
+            [](const FakeSocket::Sent& s) { return Le32(s.Data, 8) == REQ_RESET_DEVICE; });
         if (!resetSent)
             FuzzFail("string 111 shown before REQ_RESET_DEVICE was sent");
     }
@@ -324,11 +337,30 @@ private:
             const uint32_t word = Le32(sent[sentSeen_].Data, 8);
             const uint16_t code = static_cast<uint16_t>(word & 0xFFFF);
             Trace("t=%u   sent %08X to %s", Now(), word, sent[sentSeen_].Address.c_str());
-            if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM) {
+            if ((code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM) && awaiting_ &&
+                word == *awaiting_) {
+                if (sent[sentSeen_].Data != lastWriteBytes_)
+                    FuzzFail("a request sent again with other bytes");
+                if (Now() - lastWriteSendTick_ < ResendIntervalMs)
+                    FuzzFail("a request sent again sooner than the re-send interval");
+                if (Now() - awaitTick_ >= WriteTimeoutMs)
+                    FuzzFail("a request sent again past its time-out");
+                lastWriteSendTick_ = Now();
+                if (code == REQ_ERASE_EEPROM)
+                    ++erases_[word].sends;
+            } else if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM) {
                 if (writeEnded_ || !writeQueued_)
                     FuzzFail("an erase or page request after the write ended");
                 if (awaiting_)
                     FuzzFail("two erase or page requests in flight");
+                lastWriteBytes_ = sent[sentSeen_].Data;
+                lastWriteSendTick_ = Now();
+                if (code == REQ_ERASE_EEPROM) {
+                    ++erases_[word].sends;
+                } else {
+                    for (auto& [erase, account] : erases_)
+                        account.paged = true;
+                }
                 if (sentCount_ >= expected_.size() || expected_[sentCount_] != word)
                     FuzzFail("an erase or page request out of the jobs' order");
                 ++sentCount_;
@@ -339,8 +371,10 @@ private:
                     FuzzFail("REQ_RESET_DEVICE sent without a finished write");
             } else if (code == REQ_WRITE_VIN) {
                 ++vinWritesWaiting_;
-            } else if (code == REQ_READ_EEPROM_DATA && (word >> 16) != 0) {
-                pagesAsked_.insert(word >> 16);
+            } else if (code == REQ_READ_EEPROM_DATA) {
+                readAwaited_ = word;
+                if ((word >> 16) != 0)
+                    pagesAsked_.insert(word >> 16);
             }
         }
         for (const std::u16string& box : rig_.NewBoxes()) {
@@ -354,7 +388,9 @@ private:
                     FuzzFail("string 110 without a failed page or a late acknowledgement");
                 writeEnded_ = true;
             } else if (box == u"Device not responding") {
-                writeEnded_ = true;
+                // The probe's time-out ends the write; a reading's leaves it queued.
+                if (State().WriteQueue.empty())
+                    writeEnded_ = writeQueued_;
             } else if (box.starts_with(u"Result")) {
                 if (!vinReplyDue_)
                     FuzzFail("a VIN write result that no VIN write waits for");
@@ -391,7 +427,14 @@ private:
     bool writeQueued_ = false;
     bool writeEnded_ = false;
     std::optional<uint32_t> awaiting_;
-    uint32_t awaitTick_ = 0;
+    uint32_t awaitTick_ = 0; ///< first send of the awaited request
+    std::vector<uint8_t> lastWriteBytes_;
+    uint32_t lastWriteSendTick_ = 0;
+    struct EraseAccount {
+        int sends = 0;
+        bool paged = false; ///< a page went after it
+    };
+    std::map<uint32_t, EraseAccount> erases_;
     uint32_t progressTick_ = 0;
     int vinWritesWaiting_ = 0;
 
@@ -403,6 +446,7 @@ private:
     bool timeoutDue_ = false;
 
     // The settings read.
+    std::optional<uint32_t> readAwaited_; ///< the page request the reading sent last, unanswered
     bool reading_ = false;
     uint32_t announced_ = 0;
     /// Entry pages the current reading asked for, and those of them that came in since.

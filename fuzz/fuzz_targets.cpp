@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DialogFixture f;
     f.State.RequestTargets = targets.value_or(std::vector<RequestTarget>{{"127.0.0.255", 22}});
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, device);
+    SelectAdapter(f, device);
     SendRequest(f.State, word, payload.data(), static_cast<uint32_t>(payload.size()));
     const size_t expected =
         TrimWideSpace(device).empty() ? f.State.RequestTargets.size() : 1;

@@ -16,4 +16,11 @@ else
         exit 1
     fi
 fi
-exec unshare "$flags" bash -c 'ip link set lo up && exec "$@"' loopback.sh "$@"
+run=(unshare "$flags" bash -c 'ip link set lo up && exec "$@"' loopback.sh "$@")
+[ -z "${XDG_RUNTIME_DIR:-}" ] || exec "${run[@]}"
+# Without a runtime folder of the caller's, the command gets one here, removed when it ends; a
+# signal for this script then takes effect when the command has ended (the terminal's Ctrl+C
+# reaches both).
+# shellcheck source=scripts/run_folder.sh
+source "$(dirname "$0")/run_folder.sh"
+"${run[@]}"

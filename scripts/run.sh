@@ -4,13 +4,15 @@
 # command line, so discovery works without hardware and nothing it sends can leave the machine.
 # The adapter holds a sample configuration (tools/make_sample_image: network settings, type 42
 # of the sample description, three parameter entries) and VIN 00421007, without a password.
-# It needs a display: run it from a desktop session (or under Xvfb).
+# It needs a display: run it from a desktop session, or under Xvfb (xvfb-run -a bash scripts/run.sh).
 #   bash scripts/run.sh [ADAPTER OPTION...]
 #   bash scripts/run.sh --help      this text and the test adapter's options
 # Options go to the test adapter after the sample's and so override them (for example
 # --firmware 0x205 --flags 0x48, or --image FILE).
 #   BUILD_DIR   build folder (default: build)
 #   BUILD_TYPE  CMake build type (default: RelWithDebInfo)
+#   PROGRAM     the program to run instead of the one built (for example an installed one:
+#               PROGRAM=$HOME/.local/bin/velmora)
 #   NO_BUNDLE   when set, runs a copy of the program without Tovrin.rcc beside it, so that the
 #               interface follows the user's language: NO_BUNDLE=1 LANGUAGE=ru for Russian
 # Without the bundle the interface is Russian or English as the user's language is Russian or
@@ -19,16 +21,18 @@
 # locale is C, POSIX or none this script gives the program C.UTF-8 (the same locale in UTF-8),
 # and LANGUAGE chooses there too.
 set -euo pipefail
+if [ -n "${PROGRAM:-}" ]; then
+  # Found as the caller would find it, before the change of folder.
+  PROGRAM=$(command -v "$PROGRAM") || { echo "run.sh: no program ${PROGRAM}" >&2; exit 1; }
+  [[ $PROGRAM = /* ]] || PROGRAM=$PWD/$PROGRAM
+fi
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 adapter=$BUILD_DIR/tests/support/tarnel_test_adapter
 
-# Everything this script writes for a run goes here and goes with it, however it ends.
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# Everything this script writes for a run goes in $tmp and goes with it, however it ends.
+# shellcheck source=scripts/run_folder.sh
+source scripts/run_folder.sh
 
 build() {
   bash scripts/install-deps.sh
@@ -50,7 +54,13 @@ for arg in "$@"; do
   fi
 done
 
-build velmora tarnel_test_adapter sample_settings_image
+if [ -n "${PROGRAM:-}" ]; then
+  program=$PROGRAM
+  build tarnel_test_adapter sample_settings_image
+else
+  program=$BUILD_DIR/src/ui/velmora
+  build velmora tarnel_test_adapter sample_settings_image
+fi
 
 # Inside the namespace: start the adapter, read its port from the line it prints once it
 # serves, run Velmora against it, and stop the adapter when Velmora ends.
@@ -81,7 +91,6 @@ serve_and_run() {
 }
 export -f serve_and_run
 
-program=$BUILD_DIR/src/ui/velmora
 if [ -n "${NO_BUNDLE:-}" ]; then
   mkdir "$tmp/program"
   cp "$program" "$BUILD_DIR/src/ui/TeleDescFile.bin" "$tmp/program/"

@@ -6,6 +6,9 @@
 #   NO_LAYER_CHECK  when set, skips the layer check (for runs after the first on the same tree)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The build lists the widget tests by running them, so the run folder covers it too.
+# shellcheck source=scripts/run_folder.sh
+source scripts/run_folder.sh
 [ -n "${NO_LAYER_CHECK:-}" ] || bash scripts/check_layers.sh
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}

@@ -1,14 +1,18 @@
 // Build-time tool: writes the settings image that scripts/run.sh preloads into the test adapter,
 // encoded by the program's own codecs against the sample description, so that a first Get
-// settings shows a whole adapter.
+// settings shows a whole adapter. It is the image a Save of that form stores under the English
+// interface (descriptor length and record count included), so an unchanged Save changes nothing.
 //   make_sample_image <TeleDescFile.bin> <output file>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "config/din_descriptor.h"
 #include "config/selected_params.h"
 #include "config/settings_image.h"
+#include "model/channel_band_names.h"
+#include "model/device_param_layout.h"
 #include "model/tele_desc_file.h"
 #include "model/telemetry_descriptor.h"
 
@@ -30,8 +34,7 @@ int main(int argc, char** argv) {
     }
     if (!LoadTeleDescFile(std::filesystem::path(argv[1]), u"English") ||
         !TelemetryDescriptorMap.contains(SampleType)) {
-        std::fprintf(stderr, "%s: no description of type %d in %s\n", argv[0], SampleType,
-                     argv[1]);
+        std::fprintf(stderr, "%s: no description of type %d in %s\n", argv[0], SampleType, argv[1]);
         return 1;
     }
 
@@ -49,6 +52,24 @@ int main(int argc, char** argv) {
     page.TelemetryType = SampleType;
     EncodeFrameOffsets(page, false);
     EncodeModelFields(page, false, DeviceModelList, u"");
+
+    // The descriptor a Save of firmware 2.00 writes beside the image, decoded as choosing the
+    // type in the form decodes it; the image keeps its text length and record count.
+    ChannelLayouts channels;
+    DeviceParamLayout layout;
+    layout.TeleType = SampleType;
+    TelemetryDescriptor descriptor;
+    if (!ApplyTeleDescToDevice(channels, layout, descriptor)) {
+        std::fprintf(stderr, "%s: type %d of %s does not decode\n", argv[0], SampleType, argv[1]);
+        return 1;
+    }
+    layout.ChannelSensorMap =
+        descriptor.ChannelCount > 1 ? SensorMapMultiChannel : SensorMapSingleChannel;
+    std::vector<DescriptorRecord> records;
+    const DinDescriptorBlock block = JoinDinDescriptor(
+        SerialiseDinDevices(BuildDinDescriptor({descriptor, layout, channels}, records)), records);
+    page.DescriptorLength = static_cast<uint16_t>(block.TextLength);
+    page.DescriptorRecordCount = static_cast<uint16_t>(block.RecordCount);
 
     SelectedParamMap params;
     params[{Octave + 3, 0, 0}] = {1, 1};       // octave band 3, fast: every second, plot flag set

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "dialog/file_browse.h"
+#include "dialog/send_request.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
 #include "model/file_input.h"
-#include "platform/control_ids.h"
 #include "platform/string_ids.h"
 #include "protocol/protocol.h"
 #include "text/hex_text.h"
@@ -155,7 +155,7 @@ void OnWriteDeviceKey(DialogState& state) {
         state.Prompts->MessageBoxId(ids::LicenseFileError);
         return;
     }
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0)
+    if (ChosenDevice(state).empty())
         return;
 
     std::vector<WriteJob> jobs;

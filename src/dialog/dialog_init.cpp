@@ -1,6 +1,7 @@
 #include "dialog/dialog_init.h"
 
 #include "dialog/param_columns.h"
+#include "dialog/reply_handler.h"
 #include "dialog/request_targets.h"
 #include "dialog/send_request.h"
 #include "dialog/settings_form.h"
@@ -64,11 +65,7 @@ bool OnInitDialog(DialogState& state, const DialogInitInputs& inputs) {
     if (state.LinkSocket == nullptr || !state.LinkSocket->Create()) {
         state.Prompts->MessageBoxId(ids::CantCreateSocket);
     }
-    state.Controls->SetWindowText(ctl::InfoEdit, u"");
-    ResetSettingsForm(state);
-    state.ConfigImage.clear();
-    state.ConfigRead = 0;
-    SendRequest(state, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
+    OnGetSettings(state); // discovery: no adapter is chosen yet
     state.Controls->EnableWindow(ctl::SendSignalTele, false);
     state.TimerId = state.Window->SetTimer(DialogTimerId, DialogTimerPeriodMs);
     return true;

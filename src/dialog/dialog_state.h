@@ -18,6 +18,16 @@
 #include "platform/table_ctrl.h"
 #include "protocol/write_job.h"
 
+/// A request whose reply is awaited, kept as sent so that it can go again byte for byte while
+/// the reply is overdue.
+struct AwaitedRequest {
+    /// Its request word; 0 while no reply is awaited.
+    uint32_t Word = 0;
+    std::vector<uint8_t> Payload;
+    /// When it last went, first or again: the next re-send counts from here.
+    uint32_t LastSentTick = 0;
+};
+
 /// One destination of requests: dotted IPv4 address or host text, and a port.
 struct RequestTarget {
     std::string Address;
@@ -55,9 +65,15 @@ struct DialogState {
     /// whenever SelectedParamMap is emptied.
     ParamEntryReadState EntryRead;
     uint32_t AnnouncedParamCount = 0;
-    /// Entry page the settings read in progress asked for last and waits for; 0 while no entry
-    /// page is awaited (no reading, page 0 awaited, the reading complete, or the page in hand).
-    uint32_t AwaitedSettingsPage = 0;
+    /// The device-list text of the adapter being read: its replies alone advance the reading,
+    /// and its overdue requests go to it again. Empty while the identification request of
+    /// discovery went to every target; such a request is never sent again nor timed out.
+    std::u16string ReadTarget;
+    /// The reading's request now awaited: REQ_READ_VIN, page 0 or the entry page asked for last;
+    /// Word 0 while none is (no reading, the reading complete or stopped, the page in hand).
+    AwaitedRequest ReadRequest;
+    /// When `ReadRequest` was first sent: the reading's time-out counts from here.
+    uint32_t ReadRequestTick = 0;
     /// Counts the settings reads begun; a page read on after a message box's event loop stops
     /// when a newer reading began in that loop.
     uint32_t SettingsReadNumber = 0;
@@ -71,9 +87,18 @@ struct DialogState {
     uint16_t FirmwareVersion = 0;
     uint16_t DeviceFlags = 0;
     uint32_t LastWriteSendTick = 0;
-    /// Request word of the erase or page the pump sent last and still waits to see
-    /// acknowledged; 0 while none is awaited (idle, probing, settling after an erase).
-    uint32_t AwaitedWriteReply = 0;
+    /// The write's request now awaited: the probe (REQ_READ_VIN), an erase or a page; Word 0
+    /// while none is (idle, settling after an erase).
+    AwaitedRequest WriteRequest;
+    /// What is known of an erase of the queued write: how often it went, and whether a page
+    /// went after it (from then on an acknowledgement of a second send of it means the adapter
+    /// may have erased under the pages).
+    struct EraseSent {
+        uint32_t Sends = 0;
+        bool PagesAfter = false;
+    };
+    /// The queued write's erases sent so far, by request word; emptied with the queue.
+    std::map<uint32_t, EraseSent> WriteErases;
     /// The settle time after an erase acknowledgement runs (single-shot timer
     /// EraseSettleTimerId); the pump sends the next request when it ends.
     bool EraseSettlePending = false;

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "dialog/file_browse.h"
+#include "dialog/send_request.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
 #include "model/file_input.h"
-#include "platform/control_ids.h"
 #include "platform/string_ids.h"
 
 bool BrowseFirmwareFile(DialogState& state, std::u16string& path) {
@@ -41,7 +41,7 @@ void OnUpdateFirmware(DialogState& state) {
         state.Prompts->MessageBoxId(ids::WrongFileLength);
         return;
     }
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0)
+    if (ChosenDevice(state).empty())
         return;
     if (!AskWritePassword(state))
         return;

@@ -7,7 +7,6 @@
 #include "dialog/send_request.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
-#include "platform/control_ids.h"
 #include "platform/string_ids.h"
 #include "protocol/protocol.h"
 #include "text/hex_text.h"
@@ -16,7 +15,7 @@ void OnChangeDevicePassword(DialogState& state) {
     const WriteClaim claim(state);
     if (!claim)
         return;
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0)
+    if (ChosenDevice(state).empty())
         return;
     // Only an image read whole, signature first, is written back: anything else would replace
     // the adapter's settings with bytes that are not settings. Nor may it pass the settings

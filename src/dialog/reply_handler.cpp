@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 
+#include "dialog/request_resend.h"
 #include "dialog/send_request.h"
 #include "dialog/settings_form.h"
 #include "dialog/settings_read.h"
@@ -20,10 +21,8 @@ namespace {
 
 /// Whether the reply comes from the adapter chosen in the device list, or none is chosen.
 bool FromChosenAdapter(const DialogState& state, const std::string& source) {
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0) {
-        return true;
-    }
-    return ChosenDevice(state) == AsciiToWide(source);
+    const std::u16string chosen = ChosenDevice(state);
+    return chosen.empty() || chosen == AsciiToWide(source);
 }
 
 std::u16string VinLine(const VinReply& reply) {
@@ -45,6 +44,10 @@ void OnVinReply(DialogState& state, std::span<const uint8_t> payload,
         PumpWriteQueue(state);
         return;
     }
+    // A repeat of the probe's reply, or of a reading's request sent twice, starts nothing.
+    if (!AwaitsReadReply(state, MakeRequestWord(REQ_READ_VIN), source)) {
+        return;
+    }
     const std::optional<VinReply> reply = DecodeVinReply(payload);
     if (!reply) {
         return;
@@ -58,7 +61,8 @@ void OnVinReply(DialogState& state, std::span<const uint8_t> payload,
     }
     state.Controls->SetWindowText(ctl::InfoEdit, VinLine(*reply));
     state.Controls->ShowWindow(ctl::AssignVinButton, reply->Vin == 0);
-    SendRequest(state, MakeRequestWord(REQ_READ_EEPROM_DATA, 0), nullptr, 0);
+    // With none chosen yet this goes to every target, but only the sender is read from now on.
+    SendReadRequest(state, AsciiToWide(source), MakeRequestWord(REQ_READ_EEPROM_DATA, 0));
 }
 
 void OnWritePageAck(DialogState& state, uint32_t requestWord, uint8_t status,
@@ -85,6 +89,8 @@ void OnEraseAck(DialogState& state, uint32_t requestWord, const std::string& sou
     std::lock_guard lock(state.WriteQueueLock);
     if (TakeAwaitedWriteReply(state, requestWord, source)) {
         StartEraseSettle(state);
+    } else if (TakeRepeatedEraseAck(state, requestWord, source)) {
+        state.Prompts->MessageBoxId(ids::WritingError);
     }
 }
 
@@ -113,7 +119,7 @@ void AddDeviceAddress(DialogState& state, const std::string& source) {
     }
     IDialogControls& controls = *state.Controls;
     controls.ComboAddString(ctl::DeviceAddressCombo, AsciiToWide(source));
-    if (controls.ComboGetCurSel(ctl::DeviceAddressCombo) < 0) {
+    if (ChosenDevice(state).empty()) {
         controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
     }
 }
@@ -125,7 +131,7 @@ void OnGetSettings(DialogState& state) {
     state.Controls->SetWindowText(ctl::InfoEdit, u"");
     ResetSettingsForm(state);
     BeginSettingsRead(state);
-    SendRequest(state, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
+    SendReadRequest(state, ChosenDevice(state), MakeRequestWord(REQ_READ_VIN));
 }
 
 void OnReceive(DialogState& state, std::vector<uint8_t> datagram, const std::string& address,
@@ -153,7 +159,9 @@ void OnReceive(DialogState& state, std::vector<uint8_t> datagram, const std::str
             OnVinReply(state, reply.Payload, source);
             break;
         case REQ_READ_EEPROM_DATA:
-            ReadSettingsPage(state, reply.Argument(), reply.Payload);
+            if (AwaitsReadReply(state, reply.RequestWord, source)) {
+                ReadSettingsPage(state, reply.Argument(), reply.Payload);
+            }
             break;
         case REQ_WRITE_EEPROM_DATA:
             OnWritePageAck(state, reply.RequestWord, reply.Payload[0], source);

@@ -9,6 +9,8 @@
 #include "config/din_descriptor.h"
 #include "config/settings_image.h"
 #include "dialog/form_radio_groups.h"
+#include "dialog/send_request.h"
+#include "dialog/settings_read.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
 #include "model/device_param_layout.h"
@@ -212,6 +214,12 @@ bool CurrentTypeDecodes(const DialogState& state) {
 } // namespace
 
 void OnSaveSettings(DialogState& state) {
+    // The entries not yet read would be missing from the image written: the adapter would lose
+    // them under "Write complete".
+    if (SettingsReadInPart(state)) {
+        state.Prompts->MessageBoxId(ids::ConfigNotRead);
+        return;
+    }
     const WriteClaim claim(state);
     if (!claim)
         return;
@@ -236,7 +244,7 @@ void OnSaveSettings(DialogState& state) {
         return;
     }
 
-    if (state.Controls->ComboGetCurSel(ctl::DeviceAddressCombo) < 0)
+    if (ChosenDevice(state).empty())
         return;
 
     std::vector<WriteJob> jobs;

@@ -8,7 +8,7 @@
 #include "config/settings_image.h"
 #include "dialog/form_radio_groups.h"
 #include "dialog/param_table_refresh.h"
-#include "dialog/send_request.h"
+#include "dialog/request_resend.h"
 #include "dialog/settings_form.h"
 #include "dialog/tele_type_selection.h"
 #include "model/instrument_type_catalog.h"
@@ -104,9 +104,8 @@ void ShowFlags(DialogState& state, uint16_t flags) {
 }
 
 void RequestEntryPage(DialogState& state, uint32_t pageIndex) {
-    state.AwaitedSettingsPage = pageIndex;
-    SendRequest(state, MakeRequestWord(REQ_READ_EEPROM_DATA, static_cast<uint16_t>(pageIndex)),
-                nullptr, 0);
+    SendReadRequest(state, state.ReadTarget,
+                    MakeRequestWord(REQ_READ_EEPROM_DATA, static_cast<uint16_t>(pageIndex)));
 }
 
 void FinishReading(DialogState& state) {
@@ -184,12 +183,12 @@ void ReadEntryPage(DialogState& state, uint32_t k, std::span<const uint8_t> byte
     // Only one page is asked for at a time, and the next only once this one is in, so any other
     // page is the late or repeated answer of an earlier request; taking it would put foreign
     // bytes into the image that a password change writes back, or leave a gap in it.
-    if (k != state.AwaitedSettingsPage ||
+    if (MakeRequestWord(REQ_READ_EEPROM_DATA, static_cast<uint16_t>(k)) != state.ReadRequest.Word ||
         state.ConfigImage.size() != size_t{k} * SettingsImage::PageSize) {
         return;
     }
     // Taken: a copy of it arriving while a box below is open is not taken again.
-    state.AwaitedSettingsPage = 0;
+    state.ReadRequest = {};
     const uint32_t reading = state.SettingsReadNumber;
     state.ConfigImage.insert(state.ConfigImage.end(), bytes.begin(), bytes.end());
 
@@ -230,8 +229,12 @@ void ReadEntryPage(DialogState& state, uint32_t k, std::span<const uint8_t> byte
 void BeginSettingsRead(DialogState& state) {
     state.ConfigImage.clear();
     state.ConfigRead = 0;
-    state.AwaitedSettingsPage = 0;
+    state.ReadRequest = {};
     ++state.SettingsReadNumber;
+}
+
+bool SettingsReadInPart(const DialogState& state) {
+    return !state.ConfigImage.empty() && state.ConfigRead == 0 && state.AnnouncedParamCount != 0;
 }
 
 void ReadSettingsPage(DialogState& state, uint32_t pageIndex, std::span<const uint8_t> page) {

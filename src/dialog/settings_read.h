@@ -13,7 +13,7 @@
 /// empty; with it the page becomes `ConfigImage`, its fields fill the form, the telemetry type it
 /// names is chosen (a type only the description knows is first added as a "Legacy" entry), the
 /// parameter map and the list's rows are emptied and page 1 is asked for, or, with no entries
-/// announced, the reading ends. Either way `ConfigRead` is 0 until the whole image is in
+/// announced, the reading ends. Pages are asked for with `SendReadRequest`, from `ReadTarget`. Either way `ConfigRead` is 0 until the whole image is in
 /// again; with entries announced but no type chosen to read them it stays 0. More entries than the settings area holds
 /// (SettingsImage::MaxEntries) are not read at all: the form is filled, the parameter list left
 /// empty, `ConfigRead` stays 0 and string 155 is shown, so no page past the area is asked for.
@@ -29,6 +29,10 @@
 /// ignored, and so is the rest of a page when a new reading begins (Get settings, a settings
 /// page) while string 109 is shown.
 void ReadSettingsPage(DialogState& state, uint32_t pageIndex, std::span<const uint8_t> page);
+
+/// Whether page 0 of an image was taken and entries it announced are still to come, or will
+/// not come (the reading stopped unanswered): written back now, the image would lack them.
+bool SettingsReadInPart(const DialogState& state);
 
 /// Forgets the image read so far and any page awaited: `ConfigRead` is 0 and a page of an
 /// earlier reading is no longer taken.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "dialog/request_resend.h"
 #include "dialog/send_request.h"
 #include "platform/control_ids.h"
 #include "protocol/protocol.h"
@@ -24,26 +25,28 @@ void PumpWriteQueue(DialogState& state) {
     }
     if (queue.empty()) {
         state.LastWriteSendTick = 0;
-        state.AwaitedWriteReply = 0;
+        state.WriteRequest = {};
         return;
     }
     state.LastWriteSendTick = SendTickOf(state.Clock->TickCount());
 
     WriteJob& job = queue.front();
+    const std::vector<uint8_t> password(state.WritePassword.begin(), state.WritePassword.end());
     if (!job.PreRequests.empty()) {
-        state.AwaitedWriteReply = job.PreRequests.front();
-        SendRequestTo(state, state.WriteTarget, job.PreRequests.front(),
-                      state.WritePassword.data(),
-                      static_cast<uint32_t>(state.WritePassword.size()));
+        const uint32_t erase = job.PreRequests.front();
+        ++state.WriteErases[erase].Sends;
+        SendAwaitedRequest(state, state.WriteTarget, state.WriteRequest, erase, password);
         return;
+    }
+    for (auto& [word, erase] : state.WriteErases) {
+        erase.PagesAfter = true;
     }
     const uint32_t p = job.PagesSent;
     const auto page = job.Page(p);
-    const auto payload = WritePagePayload(state.WritePassword, page);
-    state.AwaitedWriteReply = job.PageRequestWord(p);
     job.PagesSent = p + 1;
-    SendRequestTo(state, state.WriteTarget, state.AwaitedWriteReply, payload.data(),
-                  static_cast<uint32_t>(payload.size()));
+    const auto payload = WritePagePayload(state.WritePassword, page);
+    SendAwaitedRequest(state, state.WriteTarget, state.WriteRequest, job.PageRequestWord(p),
+                       {payload.begin(), payload.end()});
 }
 
 bool FromWriteTarget(const DialogState& state, const std::string& source) {
@@ -54,11 +57,30 @@ bool FromWriteTarget(const DialogState& state, const std::string& source) {
 
 bool TakeAwaitedWriteReply(DialogState& state, uint32_t requestWord, const std::string& source) {
     // Request words are never 0 (the code is in the low half), so 0 matches nothing.
-    if (state.AwaitedWriteReply == 0 || requestWord != state.AwaitedWriteReply ||
-        !FromWriteTarget(state, source)) {
+    if (state.VinProbePending.load() != 0 || state.WriteRequest.Word == 0 ||
+        requestWord != state.WriteRequest.Word || !FromWriteTarget(state, source)) {
         return false;
     }
-    state.AwaitedWriteReply = 0;
+    state.WriteRequest = {};
+    return true;
+}
+
+bool TakeRepeatedEraseAck(DialogState& state, uint32_t requestWord, const std::string& source) {
+    const auto erase = state.WriteErases.find(requestWord);
+    if (erase == state.WriteErases.end() || !FromWriteTarget(state, source)) {
+        return false;
+    }
+    if (!erase->second.PagesAfter) {
+        // The adapter may have erased again just now: no page goes sooner than a settle after.
+        if (state.EraseSettlePending) {
+            state.Window->SetSingleShotTimer(EraseSettleTimerId, EraseSettleMs);
+        }
+        return false;
+    }
+    if (erase->second.Sends < 2) {
+        return false; // the network repeated the acknowledgement of the one erase sent
+    }
+    DropWriteQueue(state);
     return true;
 }
 
@@ -85,7 +107,9 @@ void OnEraseSettled(DialogState& state) {
 /// Ends a write whose acknowledgement is overdue; returns whether it did.
 bool TimeOutWrite(DialogState& state, uint32_t now) {
     std::lock_guard lock(state.WriteQueueLock);
-    if (state.AwaitedWriteReply == 0 || now - state.LastWriteSendTick < WriteReplyTimeoutMs) {
+    // The probe has a time-out of its own; LastWriteSendTick 0: the pump has sent nothing.
+    if (state.VinProbePending.load() != 0 || state.WriteRequest.Word == 0 ||
+        state.LastWriteSendTick == 0 || now - state.LastWriteSendTick < WriteReplyTimeoutMs) {
         return false;
     }
     DropWriteQueue(state);
@@ -106,6 +130,10 @@ void OnDialogTimer(DialogState& state, uint32_t timerId) {
         OnEraseSettled(state);
         return;
     }
+    if (timerId == ResendTimerId) {
+        ResendOverdueRequests(state);
+        return;
+    }
     const uint32_t now = state.Clock->TickCount();
 
     if (now - state.LastFreezeTick >= FreezeDhcpIntervalMs) {
@@ -115,6 +143,10 @@ void OnDialogTimer(DialogState& state, uint32_t timerId) {
         if (!device.empty() && !device.ends_with(u".255")) {
             SendRequest(state, MakeRequestWord(REQ_FREEZE_DHCP), nullptr, 0);
         }
+    }
+
+    if (TimeOutReading(state, now)) {
+        PostMessageBox(state, ids::DeviceNotResponding);
     }
 
     // While the user is asked whether to abort the write, the answer decides its fate.
@@ -134,7 +166,8 @@ void DropWriteQueue(DialogState& state) {
     std::lock_guard lock(state.WriteQueueLock);
     state.WriteQueue.clear();
     state.LastWriteSendTick = 0;
-    state.AwaitedWriteReply = 0;
+    state.WriteRequest = {};
+    state.WriteErases.clear();
     state.VinProbePending.exchange(0);
     if (state.EraseSettlePending) {
         state.EraseSettlePending = false;
@@ -151,5 +184,6 @@ void QueueWriteJobs(DialogState& state, std::vector<WriteJob> jobs) {
     }
     state.VinProbeTick = state.Clock->TickCount();
     state.VinProbePending.exchange(1);
-    SendRequestTo(state, state.WriteTarget, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
+    SendAwaitedRequest(state, state.WriteTarget, state.WriteRequest, MakeRequestWord(REQ_READ_VIN),
+                       {});
 }

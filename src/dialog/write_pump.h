@@ -22,8 +22,10 @@ inline constexpr uint32_t EraseSettleMs = 500;
 
 /// Sends the next request of the head job of `WriteQueue` after dropping finished jobs: its
 /// first erase request (which stays queued until its acknowledgement), else its next page.
-/// The word sent becomes `AwaitedWriteReply` and its time `LastWriteSendTick`. With nothing
-/// left, both become 0 and nothing is sent. Takes no lock: its callers hold `WriteQueueLock`
+/// It goes to `WriteTarget` as `WriteRequest` (sent again while overdue, request_resend.h), and
+/// its time becomes `LastWriteSendTick`; an erase is counted in `WriteErases`, and a page marks
+/// every erase counted so far as followed by pages. With nothing left, `WriteRequest` and
+/// `LastWriteSendTick` become 0 and nothing is sent. Takes no lock: its callers hold `WriteQueueLock`
 /// (or, for the probe's reply, run where nothing else touches the queue).
 void PumpWriteQueue(DialogState& state);
 
@@ -34,8 +36,18 @@ bool FromWriteTarget(const DialogState& state, const std::string& source);
 /// Whether an erase or page acknowledgement echoing `requestWord` from `source` is the one the
 /// pump waits for; if so it is no longer awaited, and the caller acts on it. Any other
 /// (repeated, late, from an earlier write or another adapter, or with no write under way) is to
-/// be ignored. Caller holds `WriteQueueLock`.
+/// be ignored, but for an erase's, which goes on to `TakeRepeatedEraseAck`. Caller holds
+/// `WriteQueueLock`.
 bool TakeAwaitedWriteReply(DialogState& state, uint32_t requestWord, const std::string& source);
+
+/// An acknowledgement from the write's adapter of one of the queued write's erases that the
+/// pump no longer waits for. Before a page has gone after that erase, the adapter may just have
+/// erased again: a running settle starts again, so no page goes sooner than EraseSettleMs after
+/// the last erase known. After a page has gone, an erase sent more than once may have wiped
+/// pages written: the queue is dropped and true returned (the caller reports string 110). A
+/// repeat of an erase sent once, or anything else, changes nothing. Caller holds
+/// `WriteQueueLock`.
+bool TakeRepeatedEraseAck(DialogState& state, uint32_t requestWord, const std::string& source);
 
 /// After the awaited erase acknowledgement: removes the head job's first erase and starts the
 /// settle time (single-shot timer EraseSettleTimerId, EraseSettleMs); when it ends, the dialog
@@ -43,22 +55,24 @@ bool TakeAwaitedWriteReply(DialogState& state, uint32_t requestWord, const std::
 void StartEraseSettle(DialogState& state);
 
 /// Handler of the dialog's timers. EraseSettleTimerId: the settle time is over, the pump sends
-/// the next request (unless the write was dropped meanwhile). Any other id is the 500 ms
-/// polling timer: a freeze-DHCP keep-alive at most every 5000 ms to a chosen adapter whose text
-/// does not end in ".255"; the 1000 ms time-out of a pending write probe (queue dropped and the
-/// probe flag cleared, string 156 posted); and the write time-out: an acknowledgement awaited
-/// WriteReplyTimeoutMs or longer ends the write (queue dropped, string 110 posted). The boxes
-/// are posted (`IDialogWindow::PostTask`), so the tick returns before they open and goes on
-/// while they are open. Neither time-out runs while `WriteTimeOutHolds`.
+/// the next request (unless the write was dropped meanwhile). ResendTimerId:
+/// `ResendOverdueRequests`. Any other id is the 500 ms polling timer: a freeze-DHCP keep-alive
+/// at most every 5000 ms to a chosen adapter whose text does not end in ".255"; the reading's
+/// time-out (`TimeOutReading`, string 156 posted); the 1000 ms time-out of a pending write
+/// probe (queue dropped and the probe flag cleared, string 156 posted); and the write
+/// time-out: an acknowledgement awaited WriteReplyTimeoutMs or longer after its request first
+/// went ends the write (queue dropped, string 110 posted). The boxes are posted
+/// (`IDialogWindow::PostTask`), so the tick returns before they open and goes on while they are
+/// open. Neither write time-out runs while `WriteTimeOutHolds`.
 void OnDialogTimer(DialogState& state, uint32_t timerId);
 
-/// First step of every write, and the end of a failed or abandoned one: empties `WriteQueue`,
-/// sets `LastWriteSendTick` and `AwaitedWriteReply` to 0, clears `VinProbePending` and cancels
+/// First step of every write, and the end of a failed or abandoned one: empties `WriteQueue`
+/// and `WriteErases`, sets `LastWriteSendTick` and `WriteRequest` to 0, clears `VinProbePending` and cancels
 /// a running settle time, under `WriteQueueLock` (the caller may already hold it).
 void DropWriteQueue(DialogState& state);
 
 /// Last step of every write: under `WriteQueueLock` (the caller may already hold it) replaces
 /// the queue with `jobs` (`DropWriteQueue`, then `jobs` in order), makes the chosen adapter the
 /// `WriteTarget`, stamps `VinProbeTick`, sets `VinProbePending` and sends that adapter the
-/// REQ_READ_VIN probe whose reply starts the pump.
+/// REQ_READ_VIN probe (as `WriteRequest`) whose reply starts the pump.
 void QueueWriteJobs(DialogState& state, std::vector<WriteJob> jobs);

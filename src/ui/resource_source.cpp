@@ -123,6 +123,10 @@ ResourceOrigin ResourceSource::Origin() {
     return Current().Origin;
 }
 
+UiLanguage ResourceSource::Language() {
+    return Origin() == ResourceOrigin::OwnRussian ? UiLanguage::Russian : UiLanguage::English;
+}
+
 bool ResourceSource::BuildDialog(int templateId, QDialog& dialog) {
     QFile file(Root() + QStringLiteral("dialog_%1.ui").arg(templateId));
     if (!file.open(QIODevice::ReadOnly))

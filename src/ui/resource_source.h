@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/tele_desc_format.h"
+
 class QDialog;
 class QWidget;
 
@@ -32,6 +34,9 @@ public:
     /// English otherwise.
     static void UseOwn(QLocale::Language uiLanguage);
     static ResourceOrigin Origin();
+    /// Language of the source's dialogs and strings, the language the description texts are
+    /// loaded in: Russian for the program's own Russian copy, English for the others.
+    static UiLanguage Language();
 
     /// Builds template `templateId` into `dialog` (its title, size, layout and controls, its
     /// Tab order, and each radio group as one Tab stop at its checked button).

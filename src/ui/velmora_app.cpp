@@ -9,8 +9,6 @@
 #include "ui/resource_source.h"
 #include "ui/velmora_dlg.h"
 
-int EnglishResourcesLoaded = 0;
-
 namespace {
 CVelmoraDlg* TheMainWindow = nullptr;
 
@@ -26,7 +24,6 @@ public:
 
 bool CVelmoraApp::LoadResources(const QString& programFolder, QLocale::Language uiLanguage) {
     const bool loaded = ResourceSource::LoadTovrin(programFolder);
-    EnglishResourcesLoaded = loaded ? 1 : 0;
     if (loaded)
         ResourceSource::UseTovrin();
     else

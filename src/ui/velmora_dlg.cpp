@@ -27,7 +27,6 @@
 #include "ui/ip_address_edit.h"
 #include "ui/resource_source.h"
 #include "ui/table_ctrl.h"
-#include "ui/velmora_app.h"
 
 namespace {
 /// Finds control `id` of the built template as a `T`; a missing or mistyped control is a fault
@@ -134,9 +133,9 @@ bool CVelmoraDlg::OnInitDialog() {
     // window icon, so setting it is all the painting and drag-icon handling there is.
     if (!DialogIcon.isNull())
         setWindowIcon(DialogIcon);
-    // Only the English bundle switches the description texts to English: under the program's
-    // own English copy they stay Russian.
-    startInputs_.Language = EnglishResourcesLoaded != 0 ? UiLanguage::English : UiLanguage::Russian;
+    // One language on screen: the description texts follow the dialogs and strings, however
+    // their source was chosen.
+    startInputs_.Language = ResourceSource::Language();
     return ::OnInitDialog(state_, startInputs_);
 }
 

@@ -218,6 +218,40 @@ TEST(TestAdapter, FaultSwitches) {
     EXPECT_EQ(adapter.ReceivedCount(), 7u); // still recorded
 }
 
+TEST(TestAdapter, RandomLossTakesTheAskedShareEachWayAndRepeatsForASeed) {
+    enum Fate : uint8_t { RequestLost, ReplyLost, Answered };
+    constexpr size_t Requests = 20000;
+    const auto fates = [](double percent, uint32_t seed) {
+        TestAdapter adapter;
+        adapter.SetLoss(percent, seed);
+        std::vector<Fate> out;
+        const auto vin = Request(MakeRequestWord(REQ_READ_VIN));
+        for (size_t i = 0; i < Requests; ++i) {
+            const size_t before = adapter.ReceivedCount();
+            const size_t replies = adapter.Receive(vin).size();
+            out.push_back(adapter.ReceivedCount() == before ? RequestLost
+                          : replies == 0                    ? ReplyLost
+                                                            : Answered);
+        }
+        return out;
+    };
+    const auto count = [](const std::vector<Fate>& v, Fate fate) {
+        return static_cast<size_t>(std::count(v.begin(), v.end(), fate));
+    };
+
+    const std::vector<Fate> lossy = fates(1, 7);
+    // 1 % of 20000 is 200 each way; the bounds are about four standard deviations.
+    EXPECT_NEAR(static_cast<double>(count(lossy, RequestLost)), 200, 60);
+    EXPECT_NEAR(static_cast<double>(count(lossy, ReplyLost)), 198, 60);
+    EXPECT_EQ(fates(1, 7), lossy);
+    EXPECT_NE(fates(1, 8), lossy);
+    EXPECT_EQ(count(fates(0, 7), Answered), Requests);
+    EXPECT_EQ(count(fates(100, 7), RequestLost), Requests);
+    TestAdapter adapter;
+    EXPECT_THROW(adapter.SetLoss(101, 1), std::invalid_argument);
+    EXPECT_THROW(adapter.SetLoss(-1, 1), std::invalid_argument);
+}
+
 TEST(TestAdapter, ServesUdpOnLoopback) {
     TestAdapter adapter;
     EXPECT_THROW(adapter.Start(22), std::invalid_argument);

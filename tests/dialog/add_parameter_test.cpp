@@ -57,7 +57,8 @@ protected:
 
     /// One opening of the dialog: a fresh form over fresh controls, as each run builds them.
     AddParameterForm& Open() {
-        controls = FakeControls();
+        controls = FakeControls{ctl::ParamKindList, ctl::ParamItemList, ctl::ParamValueList,
+                                ctl::ParamChannelList};
         form.emplace(controls, prompts, desc, layout, channelBlocks.data());
         form->OnInitDialog();
         return *form;

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/reply_handler.h"
-#include "dialog/write_pump.h"
 #include "dialog/password_vin.h"
-#include "protocol/protocol.h"
+#include "dialog/request_resend.h"
+#include "dialog/send_request.h"
 #include "dialog/reply_handler.h"
 #include "dialog/write_pump.h"
 #include "model/instrument_type_catalog.h"
@@ -55,8 +54,13 @@ protected:
                  uint16_t port = 22) {
         OnReceive(f.State, datagram, address, port);
     }
+    /// The identification reply to the reading's REQ_READ_VIN, sent just before (as Get
+    /// settings, or the start with none chosen, sends it) and not counted among the requests.
     void ReceiveVin(uint32_t vin, size_t length = 20, uint16_t flags = 0,
                     const std::string& address = "127.0.0.5", uint16_t port = 22) {
+        const size_t sent = f.Socket.SentDatagrams.size();
+        SendReadRequest(f.State, ChosenDevice(f.State), ReadVinWord);
+        f.Socket.SentDatagrams.resize(sent);
         Receive(ReplyDatagram(ReadVinWord, VinPayload(vin, length, 0x0205, flags)), address, port);
     }
     void ChooseAdapter(const std::string& source) {
@@ -338,8 +342,11 @@ TEST_F(ReplyHandlerTest, NewWriteCancelsTheSettleTimeOfTheOldOne) {
         QueueWriteJobs(f.State, std::move(jobs));
     }
     f.Window.Advance(1000);
-    // Only the new write's probe: no page of the old write, no request before the probe's reply.
-    EXPECT_EQ(f.SentRequestWords(), std::vector<uint32_t>{ReadVinWord});
+    // Only the new write's probe (again while unanswered): no page of the old write, no request
+    // before the probe's reply.
+    const std::vector<uint32_t> words = f.SentRequestWords();
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words, std::vector<uint32_t>(words.size(), ReadVinWord));
     EXPECT_EQ(f.State.WriteQueue.front().PreRequests, std::deque<uint32_t>{0x00000003});
 }
 

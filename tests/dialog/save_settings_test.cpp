@@ -64,9 +64,7 @@ protected:
     void Reset() {
         f = std::make_unique<DialogFixture>();
         f->FillSavableForm();
-        FakeControls& c = f->Controls;
-        c.ComboAddString(ctl::DeviceAddressCombo, u"127.0.0.1");
-        c.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
+        SelectAdapter(*f);
         f->State.FirmwareVersion = 0x114;
         f->Clock.Now = 50000;
         f->Prompts.EditTextAnswers.push_back(u"secret");

@@ -6,7 +6,6 @@
 
 #include "bytes/little_endian.h"
 #include "dialog/send_request.h"
-#include "platform/control_ids.h"
 #include "protocol/protocol.h"
 #include "support/dialog_fixture.h"
 #include "support/test_names.h"
@@ -28,7 +27,7 @@ TEST_P(SendToChosenAdapter, SendsOneDatagramToTheDeviceText) {
     const DeviceTextCase& c = GetParam();
     DialogFixture f;
     f.State.RequestTargets = {{"192.168.1.255", 22}};
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, c.DeviceText);
+    SelectAdapter(f, c.DeviceText);
 
     SendRequest(f.State, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
 
@@ -51,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SendRequest, FramesTheHeaderAndPayload) {
     DialogFixture f;
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"192.168.1.20");
+    SelectAdapter(f, u"192.168.1.20");
 
     SendRequest(f.State, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
     const std::array<uint8_t, 3> payload = {0xA1, 0xB2, 0xC3};
@@ -73,7 +72,6 @@ TEST(SendRequest, FramesTheHeaderAndPayload) {
 TEST(SendRequest, WithoutAChosenAdapterGoesToEveryTargetInOrder) {
     DialogFixture f;
     f.State.RequestTargets = {{"192.168.1.255", 22}, {"10.0.0.255", 22}, {"127.0.0.1", 4000}};
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"  ");
 
     SendRequest(f.State, MakeRequestWord(REQ_READ_VIN), nullptr, 0);
 

@@ -97,8 +97,7 @@ protected:
         f.State.ParamList = &table;
         f.Controls.SetSorted(ctl::TeleTypeCombo, true);
         AddType(u"Sound meter", SoundMeter);
-        f.Controls.ComboAddString(ctl::DeviceAddressCombo, u"127.0.0.5");
-        f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
+        SelectAdapter(f, u"127.0.0.5");
         f.Prompts.Strings[ids::LegacyTypeFormat] = u"Legacy [%u]";
         f.Prompts.Strings[ids::ParamOffsetMismatch] =
             u"Error: parameter offset from tele not equal offset from description (%d != "

@@ -20,6 +20,7 @@
 #include "model/telemetry_descriptor.h"
 #include "platform/control_ids.h"
 #include "platform/string_ids.h"
+#include "support/adapter_link.h"
 #include "support/fake_table_ctrl.h"
 #include "support/reply_datagram.h"
 #include "support/temp_folder.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int32_t Type = SavableType;
-constexpr uint32_t StepMs = 10;
 constexpr uint32_t QuietMs = 6000; ///< past every time-out: what is still to come has come
 
 enum class Write { Firmware, Settings, Key, Password };
@@ -76,6 +76,8 @@ public:
             adapter->SetPasswordText("pw");
             adapter->LoadMemory(TestAdapter::SettingsFirstPage, image);
         }
+        link.Attach("127.0.0.2", a);
+        link.Attach("127.0.0.3", b);
         f.Prompts.DuringMessageBox = [this] {
             if (f.Prompts.Boxes.back().Text == StringIdText(ids::AbortWriteQuestion))
                 chosenDuringQuestion = Chosen();
@@ -124,7 +126,6 @@ public:
     /// Runs the write; once `due` holds, the user chooses B and answers the question with
     /// `answer`. Ends QuietMs after the write's report, or after the choice when there is none.
     void Drive(const std::function<bool()>& due, MbResult answer) {
-        uint32_t sinceTick = 0;
         const uint32_t giveUp = f.Clock.Now + 60000;
         uint32_t endAt = giveUp;
         for (;;) {
@@ -135,18 +136,13 @@ public:
                 ChooseB();
                 endAt = f.Clock.Now + QuietMs;
             }
-            Exchange();
+            link.Exchange();
             if (Count(u"#110") + Count(u"#111") > 0 && endAt - f.Clock.Now > QuietMs)
                 endAt = f.Clock.Now + QuietMs;
             if (static_cast<int32_t>(f.Clock.Now - endAt) >= 0 ||
                 static_cast<int32_t>(f.Clock.Now - giveUp) >= 0)
                 break;
-            f.Window.Advance(StepMs);
-            if ((sinceTick += StepMs) >= DialogTimerPeriodMs) {
-                sinceTick = 0;
-                OnDialogTimer(f.State, DialogTimerId);
-                f.Window.RunPosted();
-            }
+            link.Step();
         }
     }
 
@@ -181,19 +177,7 @@ public:
     size_t sentToABeforeChoice = 0;
     std::u16string chosenDuringQuestion;
 
-private:
-    /// Hands each datagram to the adapter it was sent to and the replies back, until quiet.
-    void Exchange() {
-        while (next_ < f.Socket.SentDatagrams.size()) {
-            const FakeSocket::Sent sent = f.Socket.SentDatagrams[next_++];
-            ASSERT_TRUE(sent.Address == "127.0.0.2" || sent.Address == "127.0.0.3")
-                << "sent to " << sent.Address;
-            TestAdapter& to = sent.Address == "127.0.0.2" ? a : b;
-            for (const std::vector<uint8_t>& reply : to.Receive(sent.Data, "127.0.0.1", 60000))
-                OnReceive(f.State, reply, sent.Address, AdapterPort);
-        }
-    }
-    size_t next_ = 0;
+    AdapterLink link{f};
 };
 
 using WriteAdapterTest = SavableTypeTest;
@@ -203,17 +187,16 @@ TEST_F(WriteAdapterTest, ChoosingAnotherAdapterNeitherRedirectsNorSilentlyEndsTh
         // Window 0: the probe waits for A's reply; window k: the k-th erase settles.
         for (uint32_t window = 0; window <= Erases(w); ++window) {
             for (MbResult answer : {MbResult::No, MbResult::Yes}) {
-                SCOPED_TRACE(std::string(Name(w)) + ", " +
-                             (window == 0 ? std::string("probe")
-                                          : "settle " + std::to_string(window)) +
-                             (answer == MbResult::No ? ", No" : ", Yes"));
+                SCOPED_TRACE(
+                    std::string(Name(w)) + ", " +
+                    (window == 0 ? std::string("probe") : "settle " + std::to_string(window)) +
+                    (answer == MbResult::No ? ", No" : ", Yes"));
                 TwoAdapters run;
                 run.Start(w);
                 ASSERT_FALSE(run.jobs.empty());
                 const auto due = [&] {
                     return window == 0 ? run.f.State.VinProbePending.load() != 0
-                                       : run.f.State.EraseSettlePending &&
-                                             Erased(run.a) == window;
+                                       : run.f.State.EraseSettlePending && Erased(run.a) == window;
                 };
                 run.Drive(due, answer);
                 ASSERT_TRUE(run.chose) << "the window never came";
@@ -254,15 +237,15 @@ TEST_F(WriteAdapterTest, OnlyTheWriteAdaptersRepliesAdvanceIt) {
     TwoAdapters run;
     run.Start(Write::Key);
     run.f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 1);
-    const std::vector<uint8_t> vinReply = ReplyDatagram(MakeRequestWord(REQ_READ_VIN),
-                                                        std::vector<uint8_t>(8, 0));
+    const std::vector<uint8_t> vinReply =
+        ReplyDatagram(MakeRequestWord(REQ_READ_VIN), std::vector<uint8_t>(8, 0));
     OnReceive(run.f.State, vinReply, "127.0.0.3", AdapterPort);
     EXPECT_EQ(run.f.State.VinProbePending.load(), 1u) << "B answered A's probe";
     run.f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
     OnReceive(run.f.State, vinReply, "127.0.0.2", AdapterPort);
     EXPECT_EQ(run.f.State.VinProbePending.load(), 0u);
     ASSERT_EQ(run.f.Socket.SentDatagrams.back().Address, "127.0.0.2");
-    const uint32_t erase = run.f.State.AwaitedWriteReply;
+    const uint32_t erase = run.f.State.WriteRequest.Word;
     ASSERT_NE(erase, 0u);
 
     run.f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 1);

@@ -1,7 +1,7 @@
 // A settings save and a firmware write against the in-process test adapter, under one network
-// fault at a time. Whatever the fault, the write ends in a true report: "Write complete" over
-// memory that holds what was written, or "Writing error" within the time-out, never both, never
-// neither. Time is the fake clock's: the dialog timer ticks every 500 ms of it.
+// fault at a time. A lost, late, repeated or overtaken datagram costs a re-send, never the write:
+// it ends in "Write complete" over memory that holds what was written, reported once. Time is
+// the fake clock's: the dialog timer ticks every 500 ms of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "model/telemetry_descriptor.h"
 #include "platform/string_ids.h"
 #include "protocol/request_codes.h"
+#include "support/adapter_link.h"
 #include "support/fake_table_ctrl.h"
 #include "support/temp_folder.h"
 #include "support/test_adapter.h"
@@ -31,14 +32,13 @@ using Fault = TestAdapter::Fault;
 
 constexpr int32_t Type = SavableType;
 constexpr uint32_t Band = SavableBand;
-constexpr uint32_t StepMs = 10;
 constexpr uint32_t GiveUpMs = 60000; ///< simulated time after which the write counts as hung
 constexpr uint32_t ShortDelayMs = 1500;
 constexpr uint32_t LongDelayMs = 6000; ///< past the time-out and the next keep-alive
 
 enum class Write { Settings, Firmware };
 enum class Outcome { Complete, Error };
-enum class Target { Erase0, Erase1, FirstPage, MiddlePage, LastPage };
+enum class Target { Probe, Erase0, Erase1, FirstPage, MiddlePage, LastPage };
 
 struct Case {
     Write write;
@@ -50,10 +50,10 @@ struct Case {
 
 std::string Name(const Case& c) {
     static const char* writes[] = {"settings", "firmware"};
-    static const char* targets[] = {"erase 0", "erase 1", "first page", "middle page",
-                                    "last page"};
-    static const char* faults[] = {"request lost", "reply lost", "reply repeated",
-                                   "reply delayed", "reply reordered"};
+    static const char* targets[] = {"probe",      "erase 0",     "erase 1",
+                                    "first page", "middle page", "last page"};
+    static const char* faults[] = {"request lost", "reply lost", "reply repeated", "reply delayed",
+                                   "reply reordered"};
     std::string name = writes[static_cast<int>(c.write)];
     name.append(", ").append(targets[static_cast<int>(c.target)]);
     name.append(": ").append(faults[static_cast<int>(c.fault)]);
@@ -65,17 +65,16 @@ std::string Name(const Case& c) {
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (Write w : {Write::Settings, Write::Firmware}) {
-        for (Target t : {Target::Erase0, Target::Erase1, Target::FirstPage, Target::MiddlePage,
-                         Target::LastPage}) {
-            cases.push_back({w, t, Fault::DropReply, 0, Outcome::Error});
+        for (Target t : {Target::Probe, Target::Erase0, Target::Erase1, Target::FirstPage,
+                         Target::MiddlePage, Target::LastPage}) {
+            cases.push_back({w, t, Fault::DropRequest, 0, Outcome::Complete});
+            cases.push_back({w, t, Fault::DropReply, 0, Outcome::Complete});
             cases.push_back({w, t, Fault::RepeatReply, 0, Outcome::Complete});
             cases.push_back({w, t, Fault::DelayReply, ShortDelayMs, Outcome::Complete});
-            cases.push_back({w, t, Fault::DelayReply, LongDelayMs, Outcome::Error});
-            // With one request in flight no other reply comes to overtake it before the
-            // time-out.
-            cases.push_back({w, t, Fault::ReorderReply, 0, Outcome::Error});
+            cases.push_back({w, t, Fault::DelayReply, LongDelayMs, Outcome::Complete});
+            // Held back until the reply of the request sent again.
+            cases.push_back({w, t, Fault::ReorderReply, 0, Outcome::Complete});
         }
-        cases.push_back({w, Target::MiddlePage, Fault::DropRequest, 0, Outcome::Error});
     }
     return cases;
 }
@@ -90,6 +89,7 @@ public:
         f.State.LastFreezeTick = f.Clock.Now;
         adapter.SetPasswordText("pw");
         f.Prompts.EditTextAnswers.push_back(u"pw");
+        link.Attach("127.0.0.1", adapter);
     }
 
     void StartSettingsSave() {
@@ -111,28 +111,23 @@ public:
 
     /// Runs until the write has ended and LongDelayMs more have passed, or until GiveUpMs.
     void Drive() {
-        start_ = f.Clock.Now;
-        const uint32_t start = start_;
-        uint32_t sinceTick = 0;
+        const uint32_t start = f.Clock.Now;
+        link.OnSend = [this, start](const FakeSocket::Sent& sent) {
+            const uint16_t code = static_cast<uint16_t>(GetU32(sent.Data, 8));
+            if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
+                lastWriteRequestAt = f.Clock.Now - start;
+        };
         for (;;) {
-            Exchange();
+            link.Exchange();
             const uint32_t elapsed = f.Clock.Now - start;
             if (!endedAt && Outcomes() > 0)
                 endedAt = elapsed;
             if (elapsed >= GiveUpMs || (endedAt && elapsed >= *endedAt + LongDelayMs))
                 break;
-            f.Window.Advance(StepMs);
-            Deliver(adapter.AdvanceClock(StepMs));
-            sinceTick += StepMs;
-            if (sinceTick >= DialogTimerPeriodMs) {
-                sinceTick = 0;
-                OnDialogTimer(f.State, DialogTimerId);
-                f.Window.RunPosted();
-            }
+            link.Step();
         }
         // Whatever is still on its way arrives late, and must change nothing.
-        Deliver(adapter.TakePending());
-        Exchange();
+        link.FlushPending();
     }
 
     size_t Count(const std::u16string& text) const {
@@ -149,23 +144,7 @@ public:
     /// Time of the last erase or page request sent, since the start of Drive.
     uint32_t lastWriteRequestAt = 0;
 
-private:
-    void Deliver(const std::vector<std::vector<uint8_t>>& replies) {
-        for (const auto& reply : replies)
-            OnReceive(f.State, reply, "127.0.0.1", AdapterPort);
-    }
-    /// Hands what the program sent to the adapter and the replies due now back, until quiet.
-    void Exchange() {
-        while (next_ < f.Socket.SentDatagrams.size()) {
-            const std::vector<uint8_t> sent = f.Socket.SentDatagrams[next_++].Data;
-            const uint16_t code = static_cast<uint16_t>(GetU32(sent, 8));
-            if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
-                lastWriteRequestAt = f.Clock.Now - start_;
-            Deliver(adapter.Receive(sent, "127.0.0.1", 60000));
-        }
-    }
-    size_t next_ = 0;
-    uint32_t start_ = 0;
+    AdapterLink link{f};
 };
 
 using WriteFaultsTest = SavableTypeTest;
@@ -188,8 +167,11 @@ TEST_F(WriteFaultsTest, EverySingleFaultEndsInATrueReport) {
         }
         ASSERT_EQ(erases, 2u);
         ASSERT_GE(pages, 3u);
-        const uint16_t code = c.target <= Target::Erase1 ? REQ_ERASE_EEPROM : REQ_WRITE_EEPROM_DATA;
-        const uint32_t index = c.target == Target::Erase0       ? 0
+        const uint16_t code = c.target == Target::Probe    ? REQ_READ_VIN
+                              : c.target <= Target::Erase1 ? REQ_ERASE_EEPROM
+                                                           : REQ_WRITE_EEPROM_DATA;
+        const uint32_t index = c.target == Target::Probe        ? 0
+                               : c.target == Target::Erase0     ? 0
                                : c.target == Target::Erase1     ? 1
                                : c.target == Target::FirstPage  ? 0
                                : c.target == Target::MiddlePage ? pages / 2

@@ -77,7 +77,7 @@ TEST(ConfirmAbortWrite, TheWriteAskedAboutIsNotTimedOutUnderTheQuestion) {
         QueueWriteJobs(f.State, std::move(jobs));
         OnReceive(f.State, ReplyDatagram(MakeRequestWord(REQ_READ_VIN), std::vector<uint8_t>(8)),
                   "127.0.0.1", AdapterPort); // the probe's reply: the erase goes out
-        ASSERT_NE(f.State.AwaitedWriteReply, 0u);
+        ASSERT_NE(f.State.WriteRequest.Word, 0u);
         f.Clock.Now += WriteBusyIntervalMs;
 
         size_t errorsUnder = 0;

@@ -7,9 +7,8 @@
 #include "dialog/reply_handler.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"
-#include "platform/control_ids.h"
-#include "protocol/protocol.h"
 #include "platform/string_ids.h"
+#include "protocol/protocol.h"
 #include "support/dialog_fixture.h"
 #include "support/reply_datagram.h"
 
@@ -21,7 +20,7 @@ constexpr uint32_t FreezeWord = MakeRequestWord(REQ_FREEZE_DHCP);
 class WritePumpTest : public ::testing::Test {
 protected:
     WritePumpTest() {
-        f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"192.168.0.25");
+        SelectAdapter(f, u"192.168.0.25");
         f.State.WriteTarget = u"192.168.0.25";
         f.State.WritePassword = {'s', 'e', 'c', 'r', 'e', 't', 0, 0, 0, 0};
         f.Clock.Now = 100000;
@@ -68,24 +67,25 @@ TEST_F(WritePumpTest, SendsErasesThenPagesOneRequestPerAcknowledgement) {
     f.Window.Advance(EraseSettleMs - 1);
     EXPECT_TRUE(f.Socket.SentDatagrams.empty());
     f.Window.Advance(1);
-    // A repeated acknowledgement of the first erase is not the second's.
+    // A repeated acknowledgement of the first erase is not the second's: no page follows, only
+    // the second erase again while its own acknowledgement is overdue.
     AcknowledgeErase(0x00000003);
     f.Window.Advance(EraseSettleMs);
-    EXPECT_EQ(f.SentRequestWords(), std::vector<uint32_t>{0x01000003});
+    EXPECT_EQ(f.SentRequestWords(), (std::vector<uint32_t>{0x01000003, 0x01000003}));
+    f.Socket.SentDatagrams.clear();
     AcknowledgeErase(0x01000003);
     f.Window.Advance(EraseSettleMs);
     PumpWriteQueue(f.State); // page 0's status
     PumpWriteQueue(f.State); // page 1's status: the next job starts
     PumpWriteQueue(f.State); // its only page's status: nothing is left
-    EXPECT_EQ(f.SentRequestWords(),
-              (std::vector<uint32_t>{0x01000003, 0x07000002, 0x07010002, 0x06100002}));
+    EXPECT_EQ(f.SentRequestWords(), (std::vector<uint32_t>{0x07000002, 0x07010002, 0x06100002}));
     EXPECT_TRUE(f.State.WriteQueue.empty());
     EXPECT_EQ(f.State.LastWriteSendTick, 0u);
 
     const auto& sent = f.Socket.SentDatagrams;
     const std::vector<uint8_t>& data = Job({}, 0, 296).Data;
     for (size_t page = 0; page < 2; ++page) {
-        const std::vector<uint8_t>& datagram = sent[1 + page].Data;
+        const std::vector<uint8_t>& datagram = sent[page].Data;
         ASSERT_EQ(datagram.size(), WritePageRequestSize);
         EXPECT_TRUE(std::equal(f.State.WritePassword.begin(), f.State.WritePassword.end(),
                                datagram.begin() + 20));
@@ -161,19 +161,19 @@ TEST_F(WritePumpTest, KeepAliveGoesToTheChosenAdapterEveryFiveSeconds) {
 TEST_F(WritePumpTest, KeepAliveSkipsBroadcastAndEmptyDeviceTexts) {
     f.State.RequestTargets = {{"192.168.0.255", 22}};
     for (const std::u16string text : {u"192.168.0.255", u".255", u" 10.0.0.255 ", u""}) {
-        f.Controls.SetWindowText(ctl::DeviceAddressCombo, text);
+        SelectAdapter(f, text);
         f.State.LastFreezeTick = 0;
         EXPECT_TRUE(KeepAliveTicks(f, 12).empty()) << std::string(text.begin(), text.end());
     }
     // The check still counts as made: choosing an adapter waits for the next five seconds.
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"192.168.0.7:4000");
+    SelectAdapter(f, u"192.168.0.7:4000");
     f.State.LastFreezeTick = f.Clock.Now;
     EXPECT_EQ(KeepAliveTicks(f, 10), std::vector<int>{10});
     EXPECT_EQ(f.Socket.SentDatagrams.back().Port, 4000);
 }
 
 TEST_F(WritePumpTest, UnansweredProbeTimesOutAfterOneSecondAcrossTheTickWrap) {
-    f.Controls.SetWindowText(ctl::DeviceAddressCombo, u"");
+    SelectAdapter(f, u"");
     f.State.RequestTargets = {{"127.0.0.1", 22}};
     f.Clock.Now = 0xFFFFFF00;
     f.State.LastFreezeTick = f.Clock.Now;

@@ -50,3 +50,11 @@ void DialogFixture::SelectTeleType(uint16_t type) {
     State.DeviceParamLayout.TeleType = type;
     ApplyTeleDescToDevice(State.ChannelLayout, State.DeviceParamLayout, State.CurrentDescriptor);
 }
+
+void SelectAdapter(DialogFixture& f, const std::u16string& device) {
+    f.Controls.ComboResetContent(ctl::DeviceAddressCombo);
+    if (device.empty())
+        return;
+    f.Controls.ComboAddString(ctl::DeviceAddressCombo, device);
+    f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
+}

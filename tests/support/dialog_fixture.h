@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dialog/dialog_state.h"
 #include "model/telemetry_descriptor.h"
+#include "platform/control_ids.h"
 #include "support/fake_platform.h"
 
 /// Two-byte band values of family 1, channel 0: the first of the savable frame's four bands.
@@ -18,7 +20,7 @@ TelemetryDescriptor SavableDescriptor();
 /// parameter list is left to the test (`State.ParamList`). The window's single-shot timers run
 /// the dialog timer handler when `Window.Advance` moves the clock past them.
 struct DialogFixture {
-    FakeControls Controls;
+    FakeControls Controls{ctl::DeviceAddressCombo, ctl::TeleTypeCombo};
     FakeClock Clock;
     FakeSocket Socket;
     FakePrompts Prompts;
@@ -40,3 +42,7 @@ struct DialogFixture {
     /// type's description in `TelemetryDescriptorMap`.
     void SelectTeleType(uint16_t type);
 };
+
+/// The device list holds `device` alone, chosen as the user chooses it; an empty `device`
+/// leaves the list empty, no adapter chosen.
+void SelectAdapter(DialogFixture& f, const std::u16string& device = u"127.0.0.1");

@@ -21,6 +21,17 @@ bool LessNoCase(const std::u16string& a, const std::u16string& b) {
 }
 } // namespace
 
+FakeControls::FakeControls(std::initializer_list<int> combos) {
+    for (const int id : combos)
+        AsCombo(id);
+}
+
+FakeControls::Control& FakeControls::AsCombo(int id) {
+    Control& c = controls_[id];
+    c.Combo = true;
+    return c;
+}
+
 const FakeControls::Control* FakeControls::Find(int id) const {
     auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : &it->second;
@@ -36,13 +47,15 @@ std::u16string FakeControls::GetWindowText(int id) const {
     const Control* c = Find(id);
     if (!c)
         return {};
-    if (!c->Entries.empty() || c->CurSel >= 0)
-        return c->CurSel >= 0 && c->CurSel < static_cast<int>(c->Entries.size())
-                   ? c->Entries[c->CurSel]
-                   : c->Text;
+    if (c->Combo)
+        return c->CurSel >= 0 ? c->Entries[c->CurSel] : std::u16string();
     return c->Text;
 }
-void FakeControls::SetWindowText(int id, const std::u16string& text) { controls_[id].Text = text; }
+void FakeControls::SetWindowText(int id, const std::u16string& text) {
+    Control& c = controls_[id];
+    if (!c.Combo)
+        c.Text = text;
+}
 
 void FakeControls::EnableWindow(int id, bool enable) { controls_[id].Enabled = enable; }
 bool FakeControls::IsWindowEnabled(int id) const {
@@ -76,11 +89,12 @@ void FakeControls::SetAddress(int id, uint32_t address) {
 void FakeControls::ClearAddress(int id) { controls_[id].Fields = {-1, -1, -1, -1}; }
 
 void FakeControls::ComboResetContent(int id) {
-    controls_[id].Entries.clear();
-    controls_[id].CurSel = -1;
+    Control& c = AsCombo(id);
+    c.Entries.clear();
+    c.CurSel = -1;
 }
 int FakeControls::ComboAddString(int id, const std::u16string& text) {
-    Control& c = controls_[id];
+    Control& c = AsCombo(id);
     auto pos = c.Entries.end();
     if (c.Sorted)
         pos = std::upper_bound(c.Entries.begin(), c.Entries.end(), text, LessNoCase);
@@ -99,7 +113,7 @@ int FakeControls::ComboGetCurSel(int id) const {
     return c ? c->CurSel : -1;
 }
 void FakeControls::ComboSetCurSel(int id, int index) {
-    Control& c = controls_[id];
+    Control& c = AsCombo(id);
     c.CurSel = index >= 0 && index < static_cast<int>(c.Entries.size()) ? index : -1;
 }
 std::u16string FakeControls::ComboGetLBText(int id, int index) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,8 +12,10 @@
 #include "platform/dialog_controls.h"
 #include "platform/services.h"
 
-/// In-memory dialog controls: every id is a control that exists once it is touched. Combos are
-/// unsorted unless marked with SetSorted.
+/// In-memory dialog controls: every id is a control that exists once it is touched. A combo box
+/// is a drop-down list, as the dialogs' are: its text is its selected entry's, "" with none
+/// selected, and SetWindowText leaves it as it is. Combos are unsorted unless marked with
+/// SetSorted.
 class FakeControls : public IDialogControls {
 public:
     struct Control {
@@ -22,13 +25,18 @@ public:
         bool Visible = true;
         // IP-address control: four fields, each blank or 0..255.
         std::array<int, 4> Fields{-1, -1, -1, -1};
-        // Combo box.
+        // Combo box: so from the start when named to the constructor, else once a combo
+        // function has touched it.
+        bool Combo = false;
         bool Sorted = false;
         std::vector<std::u16string> Entries;
         int CurSel = -1;
     };
 
-    void SetSorted(int id, bool sorted) { controls_[id].Sorted = sorted; }
+    /// `combos`: the ids that are combo boxes, as the dialog's template has them.
+    explicit FakeControls(std::initializer_list<int> combos = {});
+
+    void SetSorted(int id, bool sorted) { AsCombo(id).Sorted = sorted; }
     Control& At(int id) { return controls_[id]; }
     const Control* Find(int id) const;
     /// Sets the four fields directly (-1 for a blank field), as a user would type them.
@@ -54,6 +62,8 @@ public:
     int ComboFindStringExact(int id, int start, const std::u16string& text) const override;
 
 private:
+    Control& AsCombo(int id);
+
     std::map<int, Control> controls_;
 };
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -135,6 +135,19 @@ void TestAdapter::SetSilent(bool on) {
     Store(silent_, on);
 }
 
+void TestAdapter::SetLoss(double percent, uint32_t seed) {
+    if (!(percent >= 0 && percent <= 100))
+        throw std::invalid_argument("loss must be 0 to 100 percent");
+    std::lock_guard lock(mutex_);
+    // The engine's raw draws are the same on every standard library; distributions are not.
+    loss_threshold_ = static_cast<uint64_t>(percent / 100 * 4294967296.0);
+    loss_.seed(seed);
+}
+
+bool TestAdapter::Lose() {
+    return loss_threshold_ != 0 && loss_() < loss_threshold_;
+}
+
 void TestAdapter::SetFault(uint16_t code, uint32_t index, Fault fault, uint32_t delayMs) {
     std::lock_guard lock(mutex_);
     faults_[{code, index}] = {fault, delayMs};
@@ -237,10 +250,10 @@ void TestAdapter::Handle(std::span<const uint8_t> d, const std::string& address,
             faults_.erase(it);
         }
     }
-    if (fault && fault->fault == Fault::DropRequest)
+    if ((fault && fault->fault == Fault::DropRequest) || Lose())
         return;
-    received_.push_back(
-        {std::vector<uint8_t>(d.begin(), d.end()), address, port, std::chrono::steady_clock::now()});
+    received_.push_back({std::vector<uint8_t>(d.begin(), d.end()), address, port,
+                         std::chrono::steady_clock::now()});
     received_cv_.notify_all();
     std::vector<uint8_t> reply = Answer(d);
     if (reply.empty() || silent_)
@@ -248,7 +261,7 @@ void TestAdapter::Handle(std::span<const uint8_t> d, const std::string& address,
     if (drop_at_ != 0 && --drop_at_ == 0)
         return;
     const Fault kind = fault ? fault->fault : Fault::DropRequest; // DropRequest: no fault here
-    if (kind == Fault::DropReply)
+    if (kind == Fault::DropReply || Lose())
         return;
     if (kind == Fault::ReorderReply) {
         pending_.push_back({UINT64_MAX, std::move(reply), address, port, true});

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,11 @@ public:
     void SetStatusZero(bool on);
     /// No reply at all.
     void SetSilent(bool on);
+    /// Random loss, as a lossy link has it: each request received is lost with probability
+    /// `percent` / 100 (as Fault::DropRequest), and so is each reply of those it answers (as
+    /// Fault::DropReply). The same `seed` loses the same datagrams of the same sequence of
+    /// requests; 0 % loses none.
+    void SetLoss(double percent, uint32_t seed);
 
     /// What happens to one chosen exchange, as a faulty network does it.
     enum class Fault {
@@ -138,6 +144,7 @@ private:
     void Handle(std::span<const uint8_t> d, const std::string& address, uint16_t port,
                 uint64_t now);
     std::vector<Pending> TakeDue(uint64_t now);
+    bool Lose();
     void Serve();
 
     mutable std::mutex mutex_;
@@ -156,8 +163,10 @@ private:
     bool wrong_echo_ = false;
     bool status_zero_ = false;
     bool silent_ = false;
+    uint64_t loss_threshold_ = 0; ///< a draw of `loss_` below it loses the datagram
+    std::mt19937 loss_;
     std::map<std::pair<uint16_t, uint32_t>, FaultAt> faults_; ///< (code, index) -> fault
-    std::map<uint16_t, uint32_t> code_counts_;              ///< requests received per code
+    std::map<uint16_t, uint32_t> code_counts_;                ///< requests received per code
 
     uint64_t clock_ms_ = 0; ///< in-process clock
     std::deque<Pending> pending_;

@@ -20,12 +20,22 @@ void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--vin HEX] [--firmware HEX] [--flags HEX]\n"
                  "          [--password TEXT] [--vin-reply-length 16|18|20]\n"
-                 "          [--delay-ms N] [--image FILE] [--dump FILE]\n"
+                 "          [--delay-ms N] [--loss PERCENT] [--seed N] [--image FILE]\n"
+                 "          [--dump FILE]\n"
                  "Serves on 127.0.0.1 (an ephemeral port unless --port is given; never 22).\n"
                  "--firmware is major << 8 | minor, e.g. 0x205; --image preloads the settings\n"
                  "image (raw bytes) at page 0x700; --dump writes pages 0x700 to 0x7FF to FILE\n"
-                 "when the adapter stops.\n",
+                 "when the adapter stops; --loss loses that share of the requests received and\n"
+                 "of the replies sent (e.g. 1 or 0.5) at random, the same ones for one --seed\n"
+                 "(default 1).\n",
                  self);
+}
+
+bool ParsePercent(const char* text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0' && out >= 0 && out <= 100;
 }
 
 bool ParseNumber(const char* text, int base, unsigned long max, unsigned long& out) {
@@ -40,6 +50,8 @@ int main(int argc, char** argv) {
     TestAdapter adapter;
     unsigned long port = 0;
     std::string dumpFile;
+    double loss = 0;
+    unsigned long seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -74,6 +86,10 @@ int main(int argc, char** argv) {
             } else if (opt == "--delay-ms") {
                 ok = ParseNumber(value, 10, 60000, n);
                 adapter.SetReplyDelay(static_cast<uint32_t>(n));
+            } else if (opt == "--loss") {
+                ok = ParsePercent(value, loss);
+            } else if (opt == "--seed") {
+                ok = ParseNumber(value, 10, 0xFFFFFFFFul, seed);
             } else if (opt == "--image") {
                 std::ifstream in(value, std::ios::binary);
                 const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -96,6 +112,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    adapter.SetLoss(loss, static_cast<uint32_t>(seed));
 
     // Block the stop signals before the serving thread starts, so that only sigwait sees them.
     sigset_t stop;

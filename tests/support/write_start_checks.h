@@ -3,21 +3,12 @@
 // linked by the test programs, not by the support library).
 #include <gtest/gtest.h>
 
-#include <string>
 #include <type_traits>
 
-#include "platform/control_ids.h"
 #include "protocol/protocol.h"
 #include "protocol/write_job.h"
 #include "model/telemetry_descriptor.h"
 #include "support/dialog_fixture.h"
-
-/// Chooses `device` in the device list, as the user does.
-inline void SelectAdapter(DialogFixture& f, const std::u16string& device = u"127.0.0.1") {
-    f.Controls.ComboResetContent(ctl::DeviceAddressCombo);
-    f.Controls.ComboAddString(ctl::DeviceAddressCombo, device);
-    f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 0);
-}
 
 /// What an earlier write left in the queue, its probe answered and its last request sent long
 /// enough ago that a new write is asked about.

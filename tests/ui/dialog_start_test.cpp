@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/telemetry_descriptor.h"
 #include "platform/control_ids.h"
 #include "platform/string_ids.h"
 #include "resource_cases.h"
@@ -107,6 +108,39 @@ TEST_F(DialogStart, BadCommandLineShowsTheErrorAndEndsTheRunWithCodeOneSendingNo
     EXPECT_FALSE(socket.Open);
     EXPECT_TRUE(socket.SentDatagrams.empty());
     EXPECT_EQ(dialog->Window().Timer(1), nullptr);
+}
+
+// However the start chose the interface's texts (the bundle, or the program's own copy by the
+// user's language), the description's texts are in the same language.
+TEST_F(DialogStart, DescriptionTextsAreInTheInterfaceLanguage) {
+    struct Case {
+        SourceCase Source;
+        const char16_t* LanguageName;
+        const char* TeleType42;
+        const char* OtherLanguagesTeleType42;
+    };
+    const Case cases[] = {
+        {SourceCase::Tovrin, u"English", "SLM: Orvel-110", "Шумомер: Орвел-110"},
+        {SourceCase::OwnRussian, u"Русский", "Шумомер: Орвел-110", "SLM: Orvel-110"},
+        {SourceCase::OwnEnglish, u"English", "SLM: Orvel-110", "Шумомер: Орвел-110"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SourceCaseName(c.Source));
+        UseSourceCase(c.Source);
+        DeviceModelList.clear(); // a load appends to it; the program loads once
+        FakeSocket socket;
+        CVelmoraDlg shown;
+        shown.State().Prompts = &prompts;
+        shown.State().Profile = &profile;
+        shown.State().LinkSocket = &socket;
+        shown.StartInputs().Interfaces = &interfaces;
+        shown.show();
+
+        EXPECT_TRUE(prompts.Boxes.empty()) << "the description loads";
+        EXPECT_EQ(shown.State().UiLanguageName, c.LanguageName);
+        EXPECT_GE(shown.TeleTypeCombo->findText(QString::fromUtf8(c.TeleType42)), 0);
+        EXPECT_EQ(shown.TeleTypeCombo->findText(QString::fromUtf8(c.OtherLanguagesTeleType42)), -1);
+    }
 }
 
 /// The built program, started as a user would with a loopback target, sends its discovery

@@ -6,6 +6,7 @@
 
 #include "platform/control_ids.h"
 #include "resource_cases.h"
+#include "support/combo_checks.h"
 #include "ui/ip_address_edit.h"
 #include "ui/velmora_dlg.h"
 
@@ -70,13 +71,8 @@ TEST_F(QtControlsTest, WindowTextOfEveryKindOfControl) {
         C().SetWindowText(c.Id, c.Text);
         EXPECT_EQ(C().GetWindowText(c.Id), c.Text) << c.Id;
     }
-    // A drop-down list has no text but its chosen entry's.
-    C().SetWindowText(ctl::DeviceAddressCombo, u"typed");
-    EXPECT_EQ(C().GetWindowText(ctl::DeviceAddressCombo), u"");
-    C().ComboAddString(ctl::DeviceAddressCombo, u"10.0.0.7");
-    EXPECT_EQ(C().GetWindowText(ctl::DeviceAddressCombo), u"");
-    C().ComboSetCurSel(ctl::DeviceAddressCombo, 0);
-    EXPECT_EQ(C().GetWindowText(ctl::DeviceAddressCombo), u"10.0.0.7");
+    ExpectDropDownListText(C(), ctl::DeviceAddressCombo);
+    ExpectDropDownListText(C(), ctl::TeleTypeCombo);
 }
 
 TEST_F(QtControlsTest, EnableAndShowHoldBeforeTheDialogIsShown) {

@@ -6,36 +6,35 @@
 #include "platform/string_ids.h"
 #include "resource_cases.h"
 #include "ui/resource_source.h"
-#include "ui/velmora_app.h"
 
 namespace {
 struct SourceExpectation {
     SourceCase Case;
     ResourceOrigin Origin;
-    int EnglishLoaded;
+    UiLanguage Language; // of the description texts
     const char* Column0; // string 104
     const char* Title;   // template 102's caption
     bool HasIcon;
 };
 
 // The bundle wins over the user's language; without it the language picks the program's copy,
-// and only the bundle switches the description texts to English.
+// and the description texts follow whichever copy that is.
 const SourceExpectation Expectations[] = {
-    {SourceCase::Tovrin, ResourceOrigin::Tovrin, 1, "Parameter",
+    {SourceCase::Tovrin, ResourceOrigin::Tovrin, UiLanguage::English, "Parameter",
      "Tarnel configuration (version X.X)", false},
-    {SourceCase::OwnRussian, ResourceOrigin::OwnRussian, 0, "Параметр",
+    {SourceCase::OwnRussian, ResourceOrigin::OwnRussian, UiLanguage::Russian, "Параметр",
      "Программа настройки адаптера Tarnel/Brisca (версия X.X)", true},
-    {SourceCase::OwnEnglish, ResourceOrigin::OwnEnglish, 0, "Parameter",
+    {SourceCase::OwnEnglish, ResourceOrigin::OwnEnglish, UiLanguage::English, "Parameter",
      "Tarnel configuration (version X.X)", true},
 };
 } // namespace
 
-TEST(ResourceSource, ChoiceAtStartDecidesTemplatesStringsIconAndLanguageFlag) {
+TEST(ResourceSource, ChoiceAtStartDecidesTemplatesStringsIconAndDescriptionLanguage) {
     for (const SourceExpectation& e : Expectations) {
         SCOPED_TRACE(SourceCaseName(e.Case));
         UseSourceCase(e.Case);
         EXPECT_EQ(ResourceSource::Origin(), e.Origin);
-        EXPECT_EQ(EnglishResourcesLoaded, e.EnglishLoaded);
+        EXPECT_EQ(ResourceSource::Language(), e.Language);
         EXPECT_EQ(ResourceSource::LoadString(ids::ColumnParameter), QString::fromUtf8(e.Column0));
         QDialog dialog;
         ASSERT_TRUE(ResourceSource::BuildDialog(dlg::MainDialog, dialog));
@@ -85,5 +84,5 @@ TEST(ResourceSource, BundleIsReleasedWhenTheChoiceIsMadeAgain) {
     UseSourceCase(SourceCase::OwnRussian);
     UseSourceCase(SourceCase::Tovrin); // registering the same file twice would fail
     EXPECT_EQ(ResourceSource::Origin(), ResourceOrigin::Tovrin);
-    EXPECT_EQ(EnglishResourcesLoaded, 1);
+    EXPECT_EQ(ResourceSource::Language(), UiLanguage::English);
 }

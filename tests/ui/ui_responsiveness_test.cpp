@@ -81,6 +81,8 @@ TEST(UiResponsiveness, BoxOpenedByTheTimerLeavesItTicking) {
     adapter.SetPasswordText("pw");
     LoopbackDialog run;
     ASSERT_TRUE(run.Start(adapter.Start()));
+    // The start's reading ends first: left waiting, it would be reported too.
+    ASSERT_TRUE(ServeUntil([&] { return run.Dialog.State().ReadRequest.Word == 0; }, 5000));
     adapter.SetSilent(true);
 
     TempFolder folder;
