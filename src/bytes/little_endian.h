@@ -46,5 +46,6 @@ private:
 uint16_t GetU16(std::span<const uint8_t> bytes, size_t offset = 0);
 uint32_t GetU32(std::span<const uint8_t> bytes, size_t offset = 0);
 
+/// Writes `v` low byte first into the 2 (4) bytes from `p`, which the caller has sized.
 void PutU16(uint8_t* p, uint16_t v);
 void PutU32(uint8_t* p, uint32_t v);
