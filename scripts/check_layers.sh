@@ -11,18 +11,19 @@ cd "$(dirname "$0")/.."
 
 # Folder -> the folders below it that it may include and link.
 declare -A uses=(
-    [model]=""
-    [text]=""
-    [protocol]=""
-    [platform]=""
-    [config]="model text protocol"
-    [dialog]="model text protocol platform config"
-    [ui]="model text protocol platform config dialog"
+    [bytes]=""
+    [model]="bytes"
+    [text]="bytes"
+    [protocol]="bytes"
+    [platform]="bytes"
+    [config]="bytes model text protocol"
+    [dialog]="bytes model text protocol platform config"
+    [ui]="bytes model text protocol platform config dialog"
 )
 # Test support holds fakes of the platform interfaces, a fixture over the dialog's state and
 # sample builders: it may use the core up to the dialog, never the Qt interface. The test
 # adapter (test_adapter*) stands in for the adapter's own software and uses none of the program.
-support_uses="model text protocol platform config dialog"
+support_uses="bytes model text protocol platform config dialog"
 layers=" ${!uses[*]} "
 
 fail=0

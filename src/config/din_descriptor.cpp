@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bytes/little_endian.h"
 #include "model/channel_band_names.h"
 #include "model/param_code.h"
 #include "model/param_code_layout.h"

@@ -3,30 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <type_traits>
 
+#include "bytes/little_endian.h"
 #include "model/param_code.h"
 #include "text/ansi_text.h"
 
 namespace {
 using Page = std::array<uint8_t, SettingsImage::PageSize>;
-
-void PutIpv4(uint8_t* p, const Ipv4Bytes& a) {
-    std::copy(a.begin(), a.end(), p);
-}
-
-Ipv4Bytes GetIpv4(const uint8_t* p) {
-    return {p[0], p[1], p[2], p[3]};
-}
-
-template <size_t N> void PutBytes(uint8_t* p, const std::array<uint8_t, N>& a) {
-    std::copy(a.begin(), a.end(), p);
-}
-
-template <size_t N> std::array<uint8_t, N> GetBytes(const uint8_t* p) {
-    std::array<uint8_t, N> a{};
-    std::copy_n(p, N, a.begin());
-    return a;
-}
 
 // Copies at most N bytes of `text`, zero-padding the rest.
 template <size_t N> std::array<uint8_t, N> CutText(const std::string& text) {
@@ -72,73 +56,114 @@ constexpr std::tuple FlagFields{
     Field(&SettingsFlags::Send, 0, 0x0040, 0x0080, 0x00C0),
     Field(&SettingsFlags::Gnss, 0, 0x0400, 0x0C00),
 };
+
+// The three kinds of a page field: a little-endian u16 or u32, or bytes as they stand.
+void PutValue(uint8_t* out, uint16_t value) {
+    PutU16(out, value);
+}
+void PutValue(uint8_t* out, uint32_t value) {
+    PutU32(out, value);
+}
+template <size_t N> void PutValue(uint8_t* out, const std::array<uint8_t, N>& value) {
+    std::copy(value.begin(), value.end(), out);
+}
+void ReadValue(LeReader& in, uint16_t& value) {
+    value = in.U16();
+}
+void ReadValue(LeReader& in, uint32_t& value) {
+    value = in.U32();
+}
+template <size_t N> void ReadValue(LeReader& in, std::array<uint8_t, N>& value) {
+    value = in.Array<N>();
+}
+
+template <typename T> constexpr size_t ValueSize() {
+    if constexpr (std::is_integral_v<T>)
+        return sizeof(T);
+    else
+        return std::tuple_size_v<T>;
+}
+
+/// One field of page 0: its offset and the member of `SettingsPage` it holds, whose type gives
+/// the field's kind and size.
+template <typename T> struct PageField {
+    size_t Offset;
+    T SettingsPage::*Member;
+    static constexpr size_t Size = ValueSize<T>();
+
+    void Write(const SettingsPage& page, Page& out) const { PutValue(&out[Offset], page.*Member); }
+    void Read(std::span<const uint8_t> bytes, SettingsPage& page) const {
+        LeReader in(bytes);
+        in.Skip(Offset);
+        ReadValue(in, page.*Member);
+    }
+};
+
+template <typename T> constexpr PageField<T> At(size_t offset, T SettingsPage::*member) {
+    return {offset, member};
+}
+
+// The layout of page 0 behind the signature, in offset order, which encoding and decoding both
+// walk; the bytes no field covers are reserved and written zero.
+constexpr std::tuple PageFields{
+    At(SettingsImage::WritePassword, &SettingsPage::WritePassword),
+    At(0x0E, &SettingsPage::MacAddress),
+    At(0x16, &SettingsPage::PolarizationControl),
+    At(0x18, &SettingsPage::RangeControl),
+    At(0x1A, &SettingsPage::IpAddress),
+    At(0x1E, &SettingsPage::NetMask),
+    At(0x22, &SettingsPage::Gateway),
+    At(0x26, &SettingsPage::DnsServer),
+    At(0x2A, &SettingsPage::TelemetryType),
+    At(0x2C, &SettingsPage::DeviceTypeOffset),
+    At(0x2E, &SettingsPage::Code202EOffset),
+    At(0x30, &SettingsPage::StartStopOffset),
+    At(0x32, &SettingsPage::PolarizationOffset),
+    At(0x34, &SettingsPage::RangeOffset),
+    At(0x36, &SettingsPage::ServerAddress),
+    At(0xB6, &SettingsPage::ParamCount),
+    At(0xB8, &SettingsPage::NtpServer),
+    At(0xBC, &SettingsPage::ModelWord1),
+    At(0xC0, &SettingsPage::ModelWord2),
+    At(0xC4, &SettingsPage::Flags),
+    At(0xC6, &SettingsPage::Code502COffset),
+    At(0xC8, &SettingsPage::DescriptorLength),
+    At(0xCA, &SettingsPage::DescriptorRecordCount),
+    At(0xCC, &SettingsPage::DeviceName),
+};
+
+// Every field starts at or behind the end of the one before it (the signature's, for the first)
+// and the last ends inside the page.
+constexpr bool PageFieldsInOrderWithinPage() {
+    size_t end = SettingsImage::Signature + sizeof SettingsImage::SignatureValue;
+    bool inOrder = true;
+    std::apply(
+        [&](const auto&... field) {
+            ((inOrder = inOrder && field.Offset >= end, end = field.Offset + field.Size), ...);
+        },
+        PageFields);
+    return inOrder && end <= SettingsImage::PageSize;
+}
+static_assert(PageFieldsInOrderWithinPage(), "page 0 fields overlap or pass the page");
 } // namespace
 
 std::array<uint8_t, SettingsImage::PageSize> EncodeSettingsPage(const SettingsPage& s) {
-    using I = SettingsImage;
     Page p{};
-    PutU32(&p[I::Signature], I::SignatureValue);
-    PutBytes(&p[I::WritePassword], s.WritePassword);
-    PutBytes(&p[I::MacAddress], s.MacAddress);
-    PutU16(&p[I::PolarizationControl], s.PolarizationControl);
-    PutU16(&p[I::RangeControl], s.RangeControl);
-    PutIpv4(&p[I::IpAddress], s.IpAddress);
-    PutIpv4(&p[I::NetMask], s.NetMask);
-    PutIpv4(&p[I::Gateway], s.Gateway);
-    PutIpv4(&p[I::DnsServer], s.DnsServer);
-    PutU16(&p[I::TelemetryType], s.TelemetryType);
-    PutU16(&p[I::DeviceTypeOffset], s.DeviceTypeOffset);
-    PutU16(&p[I::Code202EOffset], s.Code202EOffset);
-    PutU16(&p[I::StartStopOffset], s.StartStopOffset);
-    PutU16(&p[I::PolarizationOffset], s.PolarizationOffset);
-    PutU16(&p[I::RangeOffset], s.RangeOffset);
-    PutBytes(&p[I::ServerAddress], s.ServerAddress);
-    PutU16(&p[I::ParamCount], s.ParamCount);
-    PutIpv4(&p[I::NtpServer], s.NtpServer);
-    PutU32(&p[I::ModelWord1], s.ModelWord1);
-    PutU32(&p[I::ModelWord2], s.ModelWord2);
-    PutU16(&p[I::Flags], s.Flags);
-    PutU16(&p[I::Code502COffset], s.Code502COffset);
-    PutU16(&p[I::DescriptorLength], s.DescriptorLength);
-    PutU16(&p[I::DescriptorRecordCount], s.DescriptorRecordCount);
-    PutBytes(&p[I::DeviceName], s.DeviceName);
+    PutU32(&p[SettingsImage::Signature], SettingsImage::SignatureValue);
+    std::apply([&](const auto&... field) { (field.Write(s, p), ...); }, PageFields);
     return p;
 }
 
 bool HasSettingsSignature(std::span<const uint8_t> page) {
-    return page.size() >= 4 && GetU32(page.data()) == SettingsImage::SignatureValue;
+    return page.size() >= 4 &&
+           GetU32(page, SettingsImage::Signature) == SettingsImage::SignatureValue;
 }
 
 std::optional<SettingsPage> DecodeSettingsPage(std::span<const uint8_t> page) {
-    using I = SettingsImage;
-    if (page.size() < I::PageSize || !HasSettingsSignature(page))
+    if (page.size() < SettingsImage::PageSize || !HasSettingsSignature(page))
         return std::nullopt;
-    const uint8_t* p = page.data();
     SettingsPage s;
-    s.WritePassword = GetBytes<WritePasswordSize>(p + I::WritePassword);
-    s.MacAddress = GetBytes<I::MacAddressSize>(p + I::MacAddress);
-    s.PolarizationControl = GetU16(p + I::PolarizationControl);
-    s.RangeControl = GetU16(p + I::RangeControl);
-    s.IpAddress = GetIpv4(p + I::IpAddress);
-    s.NetMask = GetIpv4(p + I::NetMask);
-    s.Gateway = GetIpv4(p + I::Gateway);
-    s.DnsServer = GetIpv4(p + I::DnsServer);
-    s.TelemetryType = GetU16(p + I::TelemetryType);
-    s.DeviceTypeOffset = GetU16(p + I::DeviceTypeOffset);
-    s.Code202EOffset = GetU16(p + I::Code202EOffset);
-    s.StartStopOffset = GetU16(p + I::StartStopOffset);
-    s.PolarizationOffset = GetU16(p + I::PolarizationOffset);
-    s.RangeOffset = GetU16(p + I::RangeOffset);
-    s.ServerAddress = GetBytes<I::ServerAddressSize>(p + I::ServerAddress);
-    s.ParamCount = GetU16(p + I::ParamCount);
-    s.NtpServer = GetIpv4(p + I::NtpServer);
-    s.ModelWord1 = GetU32(p + I::ModelWord1);
-    s.ModelWord2 = GetU32(p + I::ModelWord2);
-    s.Flags = GetU16(p + I::Flags);
-    s.Code502COffset = GetU16(p + I::Code502COffset);
-    s.DescriptorLength = GetU16(p + I::DescriptorLength);
-    s.DescriptorRecordCount = GetU16(p + I::DescriptorRecordCount);
-    s.DeviceName = GetBytes<I::DeviceNameSize>(p + I::DeviceName);
+    std::apply([&](const auto&... field) { (field.Read(page, s), ...); }, PageFields);
     return s;
 }
 
@@ -152,7 +177,7 @@ WritePasswordBytes EncodeWritePassword(std::u16string_view password) {
 void ReplaceWritePassword(std::vector<uint8_t>& image, const WritePasswordBytes& password) {
     if (image.size() < SettingsImage::PageSize)
         return;
-    PutBytes(&image[SettingsImage::WritePassword], password);
+    std::copy(password.begin(), password.end(), image.begin() + SettingsImage::WritePassword);
 }
 
 uint16_t EncodePolarizationControl(PolarizationChoice choice) {
@@ -267,7 +292,7 @@ LabelEncodeStatus EncodeServerLabels(std::u16string_view name, ServerAddressByte
 }
 
 std::u16string DecodeServerAddress(const ServerAddressBytes& f, uint16_t firmwareVersion) {
-    if (GetU32(&f[0]) == ServerIpv4Mark) {
+    if (GetU32(f) == ServerIpv4Mark) {
         char text[24];
         std::snprintf(text, sizeof text, "%d.%d.%d.%d", f[4], f[5], f[6], f[7]);
         return AnsiToWide(text);
@@ -378,8 +403,9 @@ void EncodeEntry(const ContinuationEntry& entry, uint8_t* out) {
     PutU16(out + 6, entry.RateWord);
 }
 
-ParamEntry DecodeParamEntry(const uint8_t* in) {
-    return {GetU32(in), GetU16(in + 4), GetU16(in + 6)};
+ParamEntry DecodeParamEntry(std::span<const uint8_t> in) {
+    LeReader r(in);
+    return {r.U32(), r.U16(), r.U16()}; // a braced list is evaluated in order
 }
 
 ContinuationKey DecodeContinuation(uint32_t baseCode, uint32_t code) {
@@ -465,8 +491,8 @@ std::optional<DecodedSettingsImage> DecodeSettingsImage(std::span<const uint8_t>
     const size_t available = (image.size() - SettingsImage::Entries) / SettingsImage::EntrySize;
     const size_t count = std::min<size_t>(page->ParamCount, available);
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &image[SettingsImage::Entries + i * SettingsImage::EntrySize];
-        ReadParamEntry(state, DecodeParamEntry(p), out.Params);
+        const size_t at = SettingsImage::Entries + i * SettingsImage::EntrySize;
+        ReadParamEntry(state, DecodeParamEntry(image.subspan(at)), out.Params);
     }
     return out;
 }

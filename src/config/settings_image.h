@@ -14,33 +14,12 @@
 
 /// Byte layout of the adapter's settings image: a 256-byte settings page (page 0), then
 /// 8-byte parameter entries from offset 0x100, 32 to each further 256-byte page. All fields
-/// little-endian; fields a writer does not fill are zero. Members are byte offsets.
+/// little-endian; fields a writer does not fill are zero. The offsets of page 0's fields stand
+/// in one table in settings_image.cpp (`PageFields`), beside the members of `SettingsPage`;
+/// the offsets here are those that code outside the page codecs needs.
 struct SettingsImage {
     static constexpr size_t Signature = 0x00;
     static constexpr size_t WritePassword = 0x04;
-    static constexpr size_t MacAddress = 0x0E;
-    static constexpr size_t PolarizationControl = 0x16;
-    static constexpr size_t RangeControl = 0x18;
-    static constexpr size_t IpAddress = 0x1A;
-    static constexpr size_t NetMask = 0x1E;
-    static constexpr size_t Gateway = 0x22;
-    static constexpr size_t DnsServer = 0x26;
-    static constexpr size_t TelemetryType = 0x2A;
-    static constexpr size_t DeviceTypeOffset = 0x2C;
-    static constexpr size_t Code202EOffset = 0x2E;
-    static constexpr size_t StartStopOffset = 0x30;
-    static constexpr size_t PolarizationOffset = 0x32;
-    static constexpr size_t RangeOffset = 0x34;
-    static constexpr size_t ServerAddress = 0x36;
-    static constexpr size_t ParamCount = 0xB6;
-    static constexpr size_t NtpServer = 0xB8;
-    static constexpr size_t ModelWord1 = 0xBC;
-    static constexpr size_t ModelWord2 = 0xC0;
-    static constexpr size_t Flags = 0xC4;
-    static constexpr size_t Code502COffset = 0xC6;
-    static constexpr size_t DescriptorLength = 0xC8;
-    static constexpr size_t DescriptorRecordCount = 0xCA;
-    static constexpr size_t DeviceName = 0xCC;
     static constexpr size_t Entries = 0x100; ///< first parameter entry
 
     static constexpr size_t PageSize = 256;
@@ -63,7 +42,7 @@ using MacBytes = std::array<uint8_t, SettingsImage::MacAddressSize>;
 using ServerAddressBytes = std::array<uint8_t, SettingsImage::ServerAddressSize>;
 using DeviceNameBytes = std::array<uint8_t, SettingsImage::DeviceNameSize>;
 
-/// The fields of page 0, as values. `Signature` is implied.
+/// The fields of page 0, as values, in page order. `Signature` is implied.
 struct SettingsPage {
     WritePasswordBytes WritePassword{};
     MacBytes MacAddress{};
@@ -107,8 +86,7 @@ std::optional<SettingsPage> DecodeSettingsPage(std::span<const uint8_t> page);
 /// The low byte of each of the first (at most) 10 UTF-16 units, zero-filled.
 WritePasswordBytes EncodeWritePassword(std::u16string_view password);
 
-/// Replaces the password field of an image (bytes 0x04 to 0x0D); images shorter than page 0
-/// are left alone.
+/// Replaces the password field of an image; images shorter than page 0 are left alone.
 void ReplaceWritePassword(std::vector<uint8_t>& image, const WritePasswordBytes& password);
 
 // ---- PolarizationControl and RangeControl ----
@@ -140,7 +118,7 @@ uint16_t SelectCode502COffset(int32_t teleType, bool dinModeFlag);
 /// code is stored as 0xFFFF.
 void EncodeFrameOffsets(SettingsPage& page, bool dinModeFlag);
 
-// ---- ServerAddress (128 bytes at 0x36) ----
+// ---- ServerAddress (128 bytes) ----
 
 inline constexpr uint32_t ServerIpv4Mark = 0xAAAAAAAA;
 
@@ -164,11 +142,11 @@ enum class LabelEncodeStatus {
 LabelEncodeStatus EncodeServerLabels(std::u16string_view name, ServerAddressBytes& out);
 
 /// Server text as the adapter's field reads back: the IPv4 form when the first u32 is the
-/// mark (the four bytes at 0x3A to 0x3D); else, with firmware 0x200 or later, the ANSI text up
+/// mark (the numbers from field bytes 4 to 7); else, with firmware 0x200 or later, the ANSI text up
 /// to its first zero byte; else the label walk, each byte taken as the character of its value.
 std::u16string DecodeServerAddress(const ServerAddressBytes& field, uint16_t firmwareVersion);
 
-// ---- Flags (u16 at 0xC4) ----
+// ---- Flags (u16) ----
 
 /// `None` stands for both bits of a two-bit choice set, which no form choice writes.
 enum class SyncMode { Off, Master, Slave, None };
@@ -269,8 +247,9 @@ ContinuationEntry MakeContinuationEntry(uint32_t baseCode, uint16_t count, uint1
 
 void EncodeEntry(const ParamEntry& entry, uint8_t* out);        ///< 8 bytes
 void EncodeEntry(const ContinuationEntry& entry, uint8_t* out); ///< 8 bytes
-/// Reads 8 bytes as a base entry (a continuation's stride lands in FrameOffset).
-ParamEntry DecodeParamEntry(const uint8_t* in);
+/// Reads the first 8 bytes of `in` as a base entry (a continuation's stride lands in
+/// FrameOffset); ShortRead when `in` is shorter.
+ParamEntry DecodeParamEntry(std::span<const uint8_t> in);
 
 /// What a continuation code says about its run, read as the adapter's pages are read.
 struct ContinuationKey {

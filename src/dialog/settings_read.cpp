@@ -195,7 +195,7 @@ void ReadEntryPage(DialogState& state, uint32_t k, std::span<const uint8_t> byte
     const uint32_t first = (k - 1) * SettingsImage::EntriesPerPage;
     for (uint32_t i = 0; i < SettingsImage::EntriesPerPage && first + i < state.AnnouncedParamCount;
          ++i) {
-        const ParamEntry entry = DecodeParamEntry(&bytes[i * SettingsImage::EntrySize]);
+        const ParamEntry entry = DecodeParamEntry(bytes.subspan(i * SettingsImage::EntrySize));
         if (!IsContinuationCode(entry.Code)) {
             const int32_t expected =
                 ParamCodeFrameOffset(state.DeviceParamLayout.TeleType, entry.Code);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "model/file_input.h"
 #include "model/tele_desc_format.h"
 
@@ -17,64 +18,24 @@ using namespace tele_desc_format;
 namespace fs = std::filesystem;
 
 namespace {
-/// Raised when the file ends early or holds a count the rest of the file cannot satisfy.
-struct BadDescFile {};
+/// A count of elements that occupy at least `minElementBytes` each; a count the rest of the
+/// file cannot hold ends the load before anything is reserved for it.
+uint32_t ReadCount(LeReader& r, uint64_t minElementBytes) {
+    uint32_t n = r.U32();
+    if (n * minElementBytes > r.Remaining())
+        throw ShortRead{};
+    return n;
+}
 
-/// Cursor over the whole file, read into memory at once. Every read checks the bytes left.
-class DescReader {
-public:
-    explicit DescReader(std::vector<uint8_t> data) : Data(std::move(data)) {}
-
-    uint64_t Remaining() const { return Data.size() - Pos; }
-
-    void Skip(uint64_t bytes) {
-        if (bytes > Remaining())
-            throw BadDescFile{};
-        Pos += static_cast<size_t>(bytes);
-    }
-
-    uint16_t U16() {
-        const uint8_t* p = Take(2);
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
-
-    uint32_t U32() {
-        const uint8_t* p = Take(4);
-        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-               (uint32_t{p[3]} << 24);
-    }
-
-    double F64() {
-        uint64_t low = U32();
-        uint64_t high = U32();
-        return std::bit_cast<double>(low | (high << 32));
-    }
-
-    /// Reads a count of elements that occupy at least `minElementBytes` each; a count the rest
-    /// of the file cannot hold ends the load before anything is reserved for it.
-    uint32_t Count(uint64_t minElementBytes) {
-        uint32_t n = U32();
-        if (n * minElementBytes > Remaining())
-            throw BadDescFile{};
-        return n;
-    }
-
-private:
-    const uint8_t* Take(size_t n) {
-        if (n > Remaining())
-            throw BadDescFile{};
-        const uint8_t* p = Data.data() + Pos;
-        Pos += n;
-        return p;
-    }
-
-    std::vector<uint8_t> Data;
-    size_t Pos = 0;
-};
+double ReadF64(LeReader& r) {
+    uint64_t low = r.U32();
+    uint64_t high = r.U32();
+    return std::bit_cast<double>(low | (high << 32));
+}
 
 /// One `str`: a u32 count of UTF-16 units, then the units. Zero units are kept.
-std::u16string ReadFileString(DescReader& r) {
-    uint32_t n = r.Count(2);
+std::u16string ReadFileString(LeReader& r) {
+    uint32_t n = ReadCount(r, 2);
     std::u16string s;
     s.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
@@ -82,12 +43,12 @@ std::u16string ReadFileString(DescReader& r) {
     return s;
 }
 
-void SkipFileString(DescReader& r) {
-    r.Skip(uint64_t{r.Count(2)} * 2);
+void SkipFileString(LeReader& r) {
+    r.Skip(uint64_t{ReadCount(r, 2)} * 2);
 }
 
-std::vector<uint32_t> ReadU32List(DescReader& r) {
-    uint32_t n = r.Count(4);
+std::vector<uint32_t> ReadU32List(LeReader& r) {
+    uint32_t n = ReadCount(r, 4);
     std::vector<uint32_t> list;
     list.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
@@ -96,10 +57,10 @@ std::vector<uint32_t> ReadU32List(DescReader& r) {
 }
 
 /// Skips `rows` x `columns` numbers of `bytes` each without a loop over empty rows.
-void SkipTable(DescReader& r, uint32_t rows, uint32_t columns, uint64_t bytes) {
+void SkipTable(LeReader& r, uint32_t rows, uint32_t columns, uint64_t bytes) {
     uint64_t cells = uint64_t{rows} * columns;
     if (cells > r.Remaining() / bytes)
-        throw BadDescFile{};
+        throw ShortRead{};
     r.Skip(cells * bytes);
 }
 
@@ -108,7 +69,7 @@ constexpr uint64_t U32Bytes = 4;
 
 class DescLoader {
 public:
-    DescLoader(DescReader& reader, uint32_t version, const std::u16string& language)
+    DescLoader(LeReader& reader, uint32_t version, const std::u16string& language)
         : R(reader), V(version), Language(UpToZero(language)) {}
 
     /// Reads sections 2 to 9 as the version carries them; true when a section-3 block matched.
@@ -119,7 +80,7 @@ public:
         SkipSection5();
         ReadDeviceModels();
         if (V >= Section7Version)
-            R.Skip(uint64_t{R.Count(2 * U32Bytes)} * 2 * U32Bytes);
+            R.Skip(uint64_t{ReadCount(R, 2 * U32Bytes)} * 2 * U32Bytes);
         if (V >= Section8Version)
             ReadBandNameReplacements();
         if (V >= Section9Version)
@@ -138,7 +99,7 @@ private:
     bool ReadLanguage() { return UpToZero(ReadFileString(R)) == Language; }
 
     void ReadDescriptors() {
-        uint32_t count = R.Count(U32Bytes);
+        uint32_t count = ReadCount(R, U32Bytes);
         for (uint32_t i = 0; i < count; ++i) {
             int32_t type = static_cast<int32_t>(R.U32());
             TelemetryDescriptor d = ReadDescriptor();
@@ -153,7 +114,7 @@ private:
             d.CodeExtras.assign(d.Codes.size(), NoCodeExtra);
         } else {
             bool wide = V >= Wide32Version;
-            uint32_t m = R.Count(wide ? 4 : 2);
+            uint32_t m = ReadCount(R, wide ? 4 : 2);
             d.CodeExtras.reserve(m);
             for (uint32_t i = 0; i < m; ++i)
                 d.CodeExtras.push_back(wide ? R.U32() : R.U16());
@@ -170,11 +131,11 @@ private:
         d.Extra2 = R.U32();
         d.Extra3 = R.U32();
         d.LItemCount = R.U32();
-        d.ExtraReal1 = R.F64();
+        d.ExtraReal1 = ReadF64(R);
         d.LItemCodes = ReadU32List(R);
-        d.ExtraReal2 = R.F64();
+        d.ExtraReal2 = ReadF64(R);
 
-        uint32_t nameBlocks = R.Count(7 * StrMinBytes);
+        uint32_t nameBlocks = ReadCount(R, 7 * StrMinBytes);
         for (uint32_t i = 0; i < nameBlocks; ++i) {
             bool match = ReadLanguage();
             std::array<std::u16string, 6> texts;
@@ -193,10 +154,10 @@ private:
         if (V >= Extra5Version)
             d.Extra5 = R.U32();
 
-        uint32_t averBlocks = R.Count(StrMinBytes + U32Bytes);
+        uint32_t averBlocks = ReadCount(R, StrMinBytes + U32Bytes);
         for (uint32_t i = 0; i < averBlocks; ++i) {
             bool match = ReadLanguage();
-            uint32_t c = R.Count(U32Bytes + StrMinBytes);
+            uint32_t c = ReadCount(R, U32Bytes + StrMinBytes);
             std::map<uint32_t, std::u16string> names;
             for (uint32_t k = 0; k < c; ++k) {
                 uint32_t index = R.U32();
@@ -214,11 +175,11 @@ private:
     }
 
     void ReadChannelNames() {
-        uint32_t count = R.Count(2 * U32Bytes);
+        uint32_t count = ReadCount(R, 2 * U32Bytes);
         const uint64_t texts = V >= ChannelNamesVersion ? 10 : 6;
         for (uint32_t i = 0; i < count; ++i) {
             int32_t type = static_cast<int32_t>(R.U32());
-            uint32_t blocks = R.Count(texts * StrMinBytes);
+            uint32_t blocks = ReadCount(R, texts * StrMinBytes);
             for (uint32_t b = 0; b < blocks; ++b) {
                 bool match = ReadLanguage();
                 DeviceTypeChannelNames names;
@@ -237,7 +198,7 @@ private:
     }
 
     void ReadBandNames() {
-        uint32_t n = R.Count(StrMinBytes);
+        uint32_t n = ReadCount(R, StrMinBytes);
         BandNameTable.clear();
         BandNameTable.reserve(n);
         for (uint32_t i = 0; i < n; ++i)
@@ -245,10 +206,10 @@ private:
     }
 
     void SkipSection5() {
-        uint32_t count = R.Count(Section5FixedBytes + U32Bytes);
+        uint32_t count = ReadCount(R, Section5FixedBytes + U32Bytes);
         for (uint32_t i = 0; i < count; ++i) {
             R.Skip(Section5FixedBytes);
-            R.Skip(uint64_t{R.Count(U32Bytes)} * U32Bytes);
+            R.Skip(uint64_t{ReadCount(R, U32Bytes)} * U32Bytes);
         }
     }
 
@@ -270,15 +231,15 @@ private:
                                                  (V >= ModelNoteVersion ? 1 : 0)) +
                                   3 * U32Bytes;
         if (V < ModelGroupsVersion) {
-            uint32_t n = R.Count(modelMin);
+            uint32_t n = ReadCount(R, modelMin);
             for (uint32_t i = 0; i < n; ++i)
                 DeviceModelList.push_back(ReadModel());
             return;
         }
-        uint32_t groups = R.Count(StrMinBytes + U32Bytes);
+        uint32_t groups = ReadCount(R, StrMinBytes + U32Bytes);
         for (uint32_t g = 0; g < groups; ++g) {
             bool match = ReadLanguage();
-            uint32_t n = R.Count(modelMin);
+            uint32_t n = ReadCount(R, modelMin);
             for (uint32_t i = 0; i < n; ++i) {
                 DeviceModel m = ReadModel();
                 if (match)
@@ -288,10 +249,10 @@ private:
     }
 
     void ReadBandNameReplacements() {
-        uint32_t blocks = R.Count(StrMinBytes + U32Bytes);
+        uint32_t blocks = ReadCount(R, StrMinBytes + U32Bytes);
         for (uint32_t b = 0; b < blocks; ++b) {
             bool match = ReadLanguage();
-            uint32_t n = R.Count(U32Bytes + StrMinBytes);
+            uint32_t n = ReadCount(R, U32Bytes + StrMinBytes);
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t index = R.U32();
                 std::u16string name = ReadFileString(R);
@@ -302,7 +263,7 @@ private:
     }
 
     void SkipSection9() {
-        uint32_t count = R.Count(3 * U32Bytes + 2 * StrMinBytes);
+        uint32_t count = ReadCount(R, 3 * U32Bytes + 2 * StrMinBytes);
         const uint64_t valueBytes = V >= Wide32Version ? 4 : 2;
         for (uint32_t i = 0; i < count; ++i) {
             R.U32(); // id
@@ -312,7 +273,7 @@ private:
             uint32_t rows = R.U32();
             for (uint64_t texts = uint64_t{columns} + rows; texts > 0; --texts) {
                 if (texts * StrMinBytes > R.Remaining())
-                    throw BadDescFile{};
+                    throw ShortRead{};
                 SkipFileString(R);
             }
             SkipTable(R, rows, columns, U32Bytes);
@@ -320,7 +281,7 @@ private:
         }
     }
 
-    DescReader& R;
+    LeReader& R;
     const uint32_t V;
     const std::u16string_view Language;
 };
@@ -347,7 +308,7 @@ bool LoadTeleDescFile(const fs::path& path, const std::u16string& language) {
     std::optional<std::vector<uint8_t>> data = ReadWholeFile(path);
     if (!data || data->size() < HeaderBytes)
         return false;
-    DescReader reader(std::move(*data));
+    LeReader reader(*data);
     if (reader.U32() != Magic)
         return false;
     uint32_t version = reader.U32();
@@ -356,7 +317,8 @@ bool LoadTeleDescFile(const fs::path& path, const std::u16string& language) {
     DescLoader loader(reader, version, language);
     try {
         return loader.Load();
-    } catch (const BadDescFile&) {
+    } catch (const ShortRead&) {
+        // The file ends early, or holds a count the rest of it cannot satisfy.
         return false;
     }
 }

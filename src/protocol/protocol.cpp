@@ -2,24 +2,7 @@
 
 #include <algorithm>
 
-uint16_t GetU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+#include "bytes/little_endian.h"
 
 std::array<uint8_t, RequestHeaderSize> EncodeRequestHeader(uint32_t requestWord) {
     const RequestHeader h{.RequestWord = requestWord};
@@ -84,9 +67,10 @@ CheckedReply CheckReply(std::span<const uint8_t> datagram) {
     if (datagram.size() < ReplyHeaderSize)
         return r;
     const ReplyHeader expected;
-    if (GetU32(&datagram[0]) != expected.Magic1 || GetU32(&datagram[4]) != expected.Magic2)
+    LeReader header(datagram);
+    if (header.U32() != expected.Magic1 || header.U32() != expected.Magic2)
         return r;
-    r.RequestWord = GetU32(&datagram[8]);
+    r.RequestWord = header.U32();
     r.Payload = datagram.subspan(ReplyHeaderSize);
     r.Status = ReplyLengthAccepted(RequestCode(r.RequestWord), datagram.size())
                    ? ReplyStatus::Accepted
@@ -98,14 +82,15 @@ std::optional<VinReply> DecodeVinReply(std::span<const uint8_t> payload) {
     const size_t n = payload.size();
     if (n != 4 && n != 6 && n != 8)
         return std::nullopt;
+    LeReader reader(payload);
     VinReply v;
-    v.Vin = GetU32(&payload[0]);
+    v.Vin = reader.U32();
     if (n >= 6) {
         v.HasVersion = true;
-        v.FirmwareVersion = GetU16(&payload[4]);
+        v.FirmwareVersion = reader.U16();
     }
     if (n == 8)
-        v.DeviceFlags = GetU16(&payload[6]);
+        v.DeviceFlags = reader.U16();
     return v;
 }
 
@@ -116,8 +101,9 @@ bool WriteVinReply::AllZero() const {
 std::optional<WriteVinReply> DecodeWriteVinReply(std::span<const uint8_t> payload) {
     if (payload.size() != WriteVinReplyPayloadSize)
         return std::nullopt;
+    LeReader reader(payload);
     WriteVinReply r;
-    for (size_t i = 0; i < r.Results.size(); ++i)
-        r.Results[i] = GetU32(&payload[4 * i]);
+    for (uint32_t& word : r.Results)
+        word = reader.U32();
     return r;
 }

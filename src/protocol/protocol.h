@@ -159,9 +159,3 @@ struct WriteVinReply {
 
 /// Decodes a 20-byte REQ_WRITE_VIN reply payload; nullopt for other sizes.
 std::optional<WriteVinReply> DecodeWriteVinReply(std::span<const uint8_t> payload);
-
-// Little-endian access used by every wire and image format of the program.
-uint16_t GetU16(const uint8_t* p);
-uint32_t GetU32(const uint8_t* p);
-void PutU16(uint8_t* p, uint16_t v);
-void PutU32(uint8_t* p, uint32_t v);

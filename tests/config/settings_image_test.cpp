@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "bytes/little_endian.h"
 #include "config/settings_image.h"
 #include "model/param_code.h"
 #include "support/param_maps.h"
@@ -43,7 +44,7 @@ private:
 std::vector<ParamEntry> Entries(const std::vector<uint8_t>& bytes, size_t from = 0) {
     std::vector<ParamEntry> out;
     for (size_t i = from; i + 8 <= bytes.size(); i += 8)
-        out.push_back(DecodeParamEntry(&bytes[i]));
+        out.push_back(DecodeParamEntry(std::span(bytes).subspan(i)));
     return out;
 }
 
@@ -106,26 +107,26 @@ SettingsPage SamplePage() {
 TEST_F(SettingsImageTest, PageLayoutAndRoundTrip) {
     const SettingsPage s = SamplePage();
     const auto p = EncodeSettingsPage(s);
-    EXPECT_EQ(GetU32(&p[0x00]), 0x12129876u);
+    EXPECT_EQ(GetU32(p, 0x00), 0x12129876u);
     EXPECT_EQ(p[0x04], 'p');
     EXPECT_EQ(p[0x0E], 0x00);
     EXPECT_EQ(p[0x13], 0x55);
-    EXPECT_EQ(GetU16(&p[0x16]), 0x8001);
-    EXPECT_EQ(GetU16(&p[0x18]), 0x8002);
+    EXPECT_EQ(GetU16(p, 0x16), 0x8001);
+    EXPECT_EQ(GetU16(p, 0x18), 0x8002);
     EXPECT_EQ(p[0x1A], 192); // dotted order: first number at the lowest offset
     EXPECT_EQ(p[0x1D], 20);
     EXPECT_EQ(p[0x29], 4);
-    EXPECT_EQ(GetU16(&p[0x2A]), Type);
-    EXPECT_EQ(GetU16(&p[0x32]), 30);
+    EXPECT_EQ(GetU16(p, 0x2A), Type);
+    EXPECT_EQ(GetU16(p, 0x32), 30);
     EXPECT_EQ(p[0x36], 's');
-    EXPECT_EQ(GetU16(&p[0xB6]), 7);
+    EXPECT_EQ(GetU16(p, 0xB6), 7);
     EXPECT_EQ(p[0xB8], 10);
-    EXPECT_EQ(GetU32(&p[0xBC]), 0xAA123456u);
-    EXPECT_EQ(GetU32(&p[0xC0]), 0x789ABCDEu);
-    EXPECT_EQ(GetU16(&p[0xC4]), 0x0C9C);
-    EXPECT_EQ(GetU16(&p[0xC6]), 26);
-    EXPECT_EQ(GetU16(&p[0xC8]), 0x1234);
-    EXPECT_EQ(GetU16(&p[0xCA]), 9);
+    EXPECT_EQ(GetU32(p, 0xBC), 0xAA123456u);
+    EXPECT_EQ(GetU32(p, 0xC0), 0x789ABCDEu);
+    EXPECT_EQ(GetU16(p, 0xC4), 0x0C9C);
+    EXPECT_EQ(GetU16(p, 0xC6), 26);
+    EXPECT_EQ(GetU16(p, 0xC8), 0x1234);
+    EXPECT_EQ(GetU16(p, 0xCA), 9);
     EXPECT_EQ(p[0xCC], 'D');
     for (size_t reserved : {0x14, 0x15})
         EXPECT_EQ(p[reserved], 0) << reserved;
@@ -133,6 +134,22 @@ TEST_F(SettingsImageTest, PageLayoutAndRoundTrip) {
 
     EXPECT_EQ(DecodeSettingsPage(p), s);
     EXPECT_EQ(DecodeSettingsPage(EncodeSettingsPage(SettingsPage{})), SettingsPage{});
+}
+
+// Every byte of page 0 outside the reserved ones is some field's: decoding and encoding again
+// gives each back, whatever it holds.
+TEST_F(SettingsImageTest, EveryFieldByteComesBackThroughDecodeAndEncode) {
+    std::array<uint8_t, 256> page;
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<uint8_t>(i | 1);
+    PutU32(&page[0], 0x12129876);
+    const auto decoded = DecodeSettingsPage(page);
+    ASSERT_TRUE(decoded);
+    const auto encoded = EncodeSettingsPage(*decoded);
+    for (size_t i = 0; i < page.size(); ++i) {
+        const bool reserved = i == 0x14 || i == 0x15 || i >= 0xEC;
+        EXPECT_EQ(encoded[i], reserved ? 0 : page[i]) << "byte " << i;
+    }
 }
 
 TEST_F(SettingsImageTest, PageWithoutSignatureOrShortIsNoImage) {
@@ -216,7 +233,7 @@ TEST_F(SettingsImageTest, ServerIpv4Form) {
 
     // No range test: the numbers are combined in 32 bits, the text keeps them as given.
     const ServerAddressBytes big = EncodeServerIpv4(300, 1, 2, 3);
-    EXPECT_EQ(GetU32(&big[4]), (3u << 24) | (2u << 16) | (1u << 8) | 300u);
+    EXPECT_EQ(GetU32(big, 4), (3u << 24) | (2u << 16) | (1u << 8) | 300u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&big[8])), "300.1.2.3");
     const ServerAddressBytes huge = EncodeServerIpv4(4294967295u, 4294967295u, 4294967295u, 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&huge[8])),
@@ -401,7 +418,7 @@ TEST_F(SettingsImageTest, RateWordsAndContinuationWords) {
 
 TEST_F(SettingsImageTest, EntriesInKeyOrder) {
     EXPECT_EQ(EncodeSettingsImage(SamplePage(), {}, Type).size(), 256u);
-    EXPECT_EQ(GetU16(&EncodeSettingsImage(SamplePage(), {}, Type)[0xB6]), 0);
+    EXPECT_EQ(GetU16(EncodeSettingsImage(SamplePage(), {}, Type), 0xB6), 0);
 
     SelectedParamMap map;
     map[{Four, 0, 0}] = {60, 0};
@@ -410,7 +427,7 @@ TEST_F(SettingsImageTest, EntriesInKeyOrder) {
     map[{0x70000000, 0, 0}] = {1, 0}; // not in the frame
     const auto image = EncodeSettingsImage(SamplePage(), map, Type);
     ASSERT_EQ(image.size(), 256u + 5 * 8);
-    EXPECT_EQ(GetU16(&image[0xB6]), 5);
+    EXPECT_EQ(GetU16(image, 0xB6), 5);
     const std::vector<ParamEntry> expected = {
         {Two, 4, 20},   {Two, 4, 0x800A},        {0xF037C004, 2, 0x800A},
         {Four, 14, 60}, {0x70000000, 0xFFFF, 1},

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/password_vin.h"
-#include "dialog/write_preconditions.h"
-#include "dialog/write_pump.h"
+#include "bytes/little_endian.h"
 #include "dialog/password_vin.h"
 #include "dialog/write_preconditions.h"
 #include "dialog/write_pump.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "dialog/reply_handler.h"
 #include "dialog/request_resend.h"
 #include "dialog/save_settings.h"
@@ -60,12 +61,12 @@ public:
         a.ClearFaults();
     }
 
-    uint32_t LastSentWord() const { return GetU32(f.Socket.SentDatagrams.back().Data.data() + 8); }
+    uint32_t LastSentWord() const { return GetU32(f.Socket.SentDatagrams.back().Data, 8); }
     /// Request words the adapter received, in order.
     std::vector<uint32_t> Received() const {
         std::vector<uint32_t> words;
         for (const auto& d : a.Received())
-            words.push_back(GetU32(d.bytes.data() + 8));
+            words.push_back(GetU32(d.bytes, 8));
         return words;
     }
     size_t Received(uint32_t word) const {
@@ -171,14 +172,14 @@ TEST_F(RequestResendTest, UnansweredReadingStopsReportedAndSaveThenErasesNothing
         EXPECT_TRUE(rig.f.Prompts.Boxes.empty()) << "reported before its time";
         EXPECT_GE(rig.f.Socket.SentDatagrams.size(), 3u) << "the overdue request went only once";
         EXPECT_EQ(rig.f.Socket.SentDatagrams.back().Address, "127.0.0.2");
-        EXPECT_EQ(GetU32(rig.f.Socket.SentDatagrams.back().Data.data() + 8), stage.word);
+        EXPECT_EQ(GetU32(rig.f.Socket.SentDatagrams.back().Data, 8), stage.word);
         rig.link.Run(DialogTimerPeriodMs + 10);
         EXPECT_EQ(rig.f.Prompts.Texts(), std::vector<std::u16string>{u"#156"});
         const size_t sent = rig.f.Socket.SentDatagrams.size();
         rig.link.Run(5000);
         EXPECT_EQ(rig.f.Prompts.Boxes.size(), 1u);
         for (size_t i = sent; i < rig.f.Socket.SentDatagrams.size(); ++i)
-            EXPECT_NE(GetU32(rig.f.Socket.SentDatagrams[i].Data.data() + 8), stage.word)
+            EXPECT_NE(GetU32(rig.f.Socket.SentDatagrams[i].Data, 8), stage.word)
                 << "sent again after the reading stopped";
         EXPECT_GE(rig.f.Clock.Now - firstSent, ReadReplyTimeoutMs);
         EXPECT_EQ(rig.f.State.ConfigRead, 0u);
@@ -286,7 +287,7 @@ TEST_F(RequestResendTest, UnansweredWriteRequestGoesAgainUnchangedUntilItsTimeOu
         std::vector<std::vector<uint8_t>> sends;
         for (const FakeSocket::Sent& sent : rig.f.Socket.SentDatagrams) {
             EXPECT_EQ(sent.Address, "127.0.0.2");
-            if (GetU32(sent.Data.data() + 8) == stage.word)
+            if (GetU32(sent.Data, 8) == stage.word)
                 sends.push_back(sent.Data);
         }
         EXPECT_GE(sends.size(), probe ? 3u : 12u);

@@ -469,7 +469,9 @@ TEST_F(SaveSettingsTest, PassingFormsEncodeWhatTheyHold) {
         c.Check(SavedPage());
     }
     // A code that the frame lacks is written with offset 0xFFFF, without a message.
-    EXPECT_EQ(DecodeParamEntry(&f->State.WriteQueue.front().Data[256]).FrameOffset, 0xFFFF);
+    EXPECT_EQ(
+        DecodeParamEntry(std::span(f->State.WriteQueue.front().Data).subspan(256)).FrameOffset,
+        0xFFFF);
 }
 
 TEST_F(SaveSettingsTest, HostNameIsWrittenAsTypedOrRefusedWithWrongCharacter) {

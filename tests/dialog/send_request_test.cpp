@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "dialog/send_request.h"
 #include "protocol/protocol.h"
 #include "support/dialog_fixture.h"
@@ -63,7 +64,7 @@ TEST(SendRequest, FramesTheHeaderAndPayload) {
     EXPECT_EQ(f.Socket.SentDatagrams[0].Data, readVin);
     const std::vector<uint8_t>& erase = f.Socket.SentDatagrams[1].Data;
     ASSERT_EQ(erase.size(), 23u);
-    EXPECT_EQ(GetU32(erase.data() + 8), 0x07000003u);
+    EXPECT_EQ(GetU32(erase, 8), 0x07000003u);
     EXPECT_EQ(std::vector<uint8_t>(erase.begin() + 20, erase.end()),
               std::vector<uint8_t>(payload.begin(), payload.end()));
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "config/settings_image.h"
 #include "dialog/device_key.h"
 #include "dialog/firmware_update.h"
 #include "dialog/password_vin.h"
-#include "dialog/reply_handler.h"
 #include "dialog/reply_handler.h"
 #include "dialog/write_pump.h"
 #include "support/fake_table_ctrl.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "config/settings_image.h"
 #include "dialog/device_key.h"
 #include "dialog/firmware_update.h"
@@ -47,7 +48,7 @@ std::vector<uint16_t> WriteCodes(const TestAdapter& adapter, size_t from = 0) {
     std::vector<uint16_t> codes;
     const auto received = adapter.Received();
     for (size_t i = from; i < received.size(); ++i) {
-        const uint16_t code = static_cast<uint16_t>(GetU32(received[i].bytes.data() + 8));
+        const uint16_t code = static_cast<uint16_t>(GetU32(received[i].bytes, 8));
         if (code == REQ_ERASE_EEPROM || code == REQ_WRITE_EEPROM_DATA || code == REQ_RESET_DEVICE)
             codes.push_back(code);
     }
@@ -233,8 +234,7 @@ TEST_F(WriteAdapterTest, ChoosingAnotherAdapterNeitherRedirectsNorSilentlyEndsTh
                     EXPECT_EQ(run.a.ResetCount(), 0u);
                     const auto received = run.b.Received();
                     ASSERT_FALSE(received.empty());
-                    EXPECT_EQ(GetU32(received.front().bytes.data() + 8),
-                              MakeRequestWord(REQ_READ_VIN))
+                    EXPECT_EQ(GetU32(received.front().bytes, 8), MakeRequestWord(REQ_READ_VIN))
                         << "B is read";
                 }
             }
@@ -310,7 +310,7 @@ TEST_F(WriteAdapterTest, OnlyTheWriteAdaptersRepliesAdvanceIt) {
     run.f.Controls.ComboSetCurSel(ctl::DeviceAddressCombo, 1); // the settle ends with B named
     run.f.Window.Advance(EraseSettleMs);
     EXPECT_EQ(run.f.Socket.SentDatagrams.back().Address, "127.0.0.2");
-    EXPECT_EQ(GetU32(run.f.Socket.SentDatagrams.back().Data.data() + 8),
+    EXPECT_EQ(GetU32(run.f.Socket.SentDatagrams.back().Data, 8),
               run.f.State.WriteQueue.front().PageRequestWord(0));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "dialog/firmware_update.h"
 #include "dialog/reply_handler.h"
 #include "dialog/save_settings.h"
@@ -112,7 +113,7 @@ public:
     void Drive() {
         const uint32_t start = f.Clock.Now;
         link.OnSend = [this, start](const FakeSocket::Sent& sent) {
-            const uint16_t code = static_cast<uint16_t>(GetU32(sent.Data.data() + 8));
+            const uint16_t code = static_cast<uint16_t>(GetU32(sent.Data, 8));
             if (code == REQ_WRITE_EEPROM_DATA || code == REQ_ERASE_EEPROM)
                 lastWriteRequestAt = f.Clock.Now - start;
         };

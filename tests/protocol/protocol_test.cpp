@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(Protocol, ReplyCheckOrderAndLengths) {
     for (const Case& c : cases) {
         const CheckedReply r = CheckReply(c.datagram);
         EXPECT_EQ(r.Status, c.status) << "length " << c.datagram.size() << " echo "
-                                      << (c.datagram.size() >= 12 ? GetU32(&c.datagram[8]) : 0);
+                                      << (c.datagram.size() >= 12 ? GetU32(c.datagram, 8) : 0);
     }
     const auto page = GoodReply(0x00030001, 268);
     const CheckedReply r = CheckReply(page);

@@ -1,5 +1,6 @@
 #include "support/dialog_fixture.h"
 
+#include "bytes/little_endian.h"
 #include "dialog/write_pump.h"
 #include "model/device_param_layout.h"
 #include "model/param_code_layout.h"
@@ -31,7 +32,7 @@ DialogFixture::DialogFixture() {
 std::vector<uint32_t> DialogFixture::SentRequestWords() const {
     std::vector<uint32_t> words;
     for (const FakeSocket::Sent& sent : Socket.SentDatagrams) {
-        words.push_back(sent.Data.size() >= RequestHeaderSize ? GetU32(sent.Data.data() + 8) : 0);
+        words.push_back(sent.Data.size() >= RequestHeaderSize ? GetU32(sent.Data, 8) : 0);
     }
     return words;
 }

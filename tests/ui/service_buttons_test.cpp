@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "loopback_dialog.h"
 #include "platform/control_ids.h"
 #include "platform/string_ids.h"
@@ -63,7 +64,7 @@ TEST(ServiceButtons, EveryEraseSettlesItsWholeTimeBeforeTheAdapterGetsTheNextReq
     // Each erase acknowledgement against the next erase or page request of the write (the
     // keep-alive may come in between; it is no part of the write).
     const auto isCode = [](const TestAdapter::Datagram& d, uint16_t code) {
-        return d.bytes.size() >= 12 && (d.bytes[8] | d.bytes[9] << 8) == code;
+        return d.bytes.size() >= 12 && GetU16(d.bytes, 8) == code;
     };
     const std::vector<TestAdapter::Datagram> received = adapter.Received();
     auto next = received.begin();
