@@ -274,7 +274,7 @@ TEST_F(WriteAdapterTest, TheQuestionClosesWhenItsWriteEndsAndTheAdapterChosenIsR
         EXPECT_EQ(run.Chosen(), u"127.0.0.3");
         const FakeSocket::Sent& last = run.f.Socket.SentDatagrams.back();
         EXPECT_EQ(last.Address, "127.0.0.3");
-        EXPECT_EQ(GetU32(last.Data.data() + 8), MakeRequestWord(REQ_READ_VIN)) << "B is read";
+        EXPECT_EQ(GetU32(last.Data, 8), MakeRequestWord(REQ_READ_VIN)) << "B is read";
         EXPECT_TRUE(WriteCodes(run.b).empty());
         if (!fails) {
             EXPECT_EQ(run.a.Memory(run.jobs[0].BasePage, run.jobs[0].Data.size()),
