@@ -18,21 +18,52 @@ constexpr int MaxFieldValue = 255;
 constexpr int FieldDigits = 3;
 constexpr int FieldCount = 4;
 
-/// Four dot-separated numbers of one to three digits, each at most 255.
-bool ParseDottedAddress(const QString& text, std::array<int, FieldCount>& values) {
-    const QStringList parts = text.split(QLatin1Char('.'));
+using FieldValues = std::array<int, FieldCount>; ///< -1 for a blank field
+
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+enum class Blanks { Refused, Allowed };
+
+/// Reads an address as the control shows it: four dot-separated numbers of one to three ASCII
+/// digits, each at most 255, white space allowed around the whole. Where blanks are allowed, a
+/// part may be empty (a blank field) and empty text is four blank fields. False for other text.
+bool ParseAddress(const QString& text, Blanks blanks, FieldValues& values) {
+    const QString address = text.trimmed();
+    if (blanks == Blanks::Allowed && address.isEmpty()) {
+        values.fill(-1);
+        return true;
+    }
+    const QStringList parts = address.split(QLatin1Char('.'));
     if (parts.size() != FieldCount)
         return false;
     for (int i = 0; i < FieldCount; ++i) {
         const QString& part = parts[i];
+        int& value = values[static_cast<size_t>(i)];
+        if (part.isEmpty() && blanks == Blanks::Allowed) {
+            value = -1;
+            continue;
+        }
         if (part.isEmpty() || part.size() > FieldDigits ||
-            !std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }))
+            !std::all_of(part.begin(), part.end(), IsAsciiDigit))
             return false;
-        values[static_cast<size_t>(i)] = part.toInt();
-        if (values[static_cast<size_t>(i)] > MaxFieldValue)
+        value = part.toInt();
+        if (value > MaxFieldValue)
             return false;
     }
     return true;
+}
+
+/// Unlinks `action` from the field's own paste; true when it was linked, which makes it the
+/// menu's Paste whatever its text.
+bool TakeOverFieldPaste(QAction& action, QLineEdit& field) {
+    // Qt links its menu's Paste by the slot's name or by its address, as its version has it.
+    const bool byName =
+        QObject::disconnect(&action, SIGNAL(triggered(bool)), &field, SLOT(paste()));
+    const bool byAddress =
+        QObject::disconnect(&action, &QAction::triggered, &field, &QLineEdit::paste);
+    return byName || byAddress;
 }
 
 bool IsModifierKey(int key) {
@@ -63,13 +94,13 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
         field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            // Only a digit typed moves on: undo, redo and a paste leave the focus where it is.
             const int index = static_cast<int>(i);
-            if (text.size() == FieldDigits && fields_[i]->cursorPosition() == FieldDigits &&
-                index + 1 < FieldCount) {
+            if (digitKeyIn_ == index && text.size() == FieldDigits &&
+                fields_[i]->cursorPosition() == FieldDigits && index + 1 < FieldCount) {
                 MoveTo(index + 1, Caret::SelectAll);
                 advancedTo_ = index + 1;
             }
-            Q_EMIT AddressEdited();
         });
         connect(field, &QLineEdit::editingFinished, this, [field] {
             if (field->text().toInt() > MaxFieldValue)
@@ -117,6 +148,10 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     const int index = IndexOf(watched);
     if (index < 0)
         return QFrame::eventFilter(watched, event);
+    // A key press sets it again below; the queries that the field sends while it takes the key
+    // keep it.
+    if (event->type() != QEvent::InputMethodQuery)
+        digitKeyIn_ = -1;
     switch (event->type()) {
     case QEvent::FocusIn:
         advancedTo_ = -1;
@@ -152,6 +187,8 @@ bool IpAddressEdit::OnFieldKey(int index, const QKeyEvent& key) {
     const bool justAdvanced = advancedTo_ == index;
     if (!IsModifierKey(key.key()))
         advancedTo_ = -1;
+    if (key.text().size() == 1 && IsAsciiDigit(key.text().front()))
+        digitKeyIn_ = index;
     if (key.matches(QKeySequence::Paste))
         return PasteAddress(QGuiApplication::clipboard()->text());
     if (key.text() == QLatin1String(".")) {
@@ -183,29 +220,31 @@ bool IpAddressEdit::OnFieldKey(int index, const QKeyEvent& key) {
 }
 
 bool IpAddressEdit::PasteAddress(const QString& text) {
-    const QString address = text.trimmed();
-    if (!address.contains(QLatin1Char('.')))
+    if (!text.contains(QLatin1Char('.')))
         return false;
-    std::array<int, FieldCount> values{};
-    if (!ParseDottedAddress(address, values))
+    FieldValues values{};
+    if (!ParseAddress(text, Blanks::Refused, values))
         return true; // refused: the control stays as it was
-    for (int i = 0; i < FieldCount; ++i)
-        fields_[static_cast<size_t>(i)]->setText(QString::number(values[static_cast<size_t>(i)]));
+    Fill(values);
     MoveTo(FieldCount - 1, Caret::End);
-    Q_EMIT AddressEdited();
     return true;
+}
+
+void IpAddressEdit::Fill(const std::array<int, 4>& values) {
+    for (int i = 0; i < FieldCount; ++i) {
+        const int value = values[static_cast<size_t>(i)];
+        fields_[static_cast<size_t>(i)]->setText(value < 0 ? QString() : QString::number(value));
+    }
 }
 
 void IpAddressEdit::ShowPasteMenu(int index, const QPoint& globalPos) {
     // The field's own menu, whose Paste goes through the address paste first.
     QLineEdit* field = fields_[static_cast<size_t>(index)];
     QMenu* menu = field->createStandardContextMenu();
-    // The menu's Paste is known by its text, which the field's own translation gives.
-    const QString pasteText = QLineEdit::tr("&Paste");
     for (QAction* action : menu->actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
+        if (!TakeOverFieldPaste(*action, *field))
             continue;
-        disconnect(action, &QAction::triggered, field, nullptr);
+        action->setObjectName(QLatin1String(PasteActionName));
         connect(action, &QAction::triggered, field, [this, field] {
             if (!PasteAddress(QGuiApplication::clipboard()->text()))
                 field->paste();
@@ -246,11 +285,6 @@ void IpAddressEdit::ClearAddress() {
         field->clear();
 }
 
-int IpAddressEdit::FilledFieldCount() const {
-    uint32_t address = 0;
-    return GetAddress(address);
-}
-
 QString IpAddressEdit::Text() const {
     QStringList parts;
     for (int i = 0; i < FieldCount; ++i) {
@@ -260,15 +294,10 @@ QString IpAddressEdit::Text() const {
     return parts.join(QLatin1Char('.'));
 }
 
-void IpAddressEdit::SetText(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    for (int i = 0; i < FieldCount; ++i) {
-        bool ok = false;
-        const int value = i < parts.size() ? parts[i].trimmed().toInt(&ok) : -1;
-        QLineEdit* field = fields_[static_cast<size_t>(i)];
-        if (ok && value >= 0)
-            field->setText(QString::number(std::min(value, MaxFieldValue)));
-        else
-            field->clear();
-    }
+bool IpAddressEdit::SetText(const QString& text) {
+    FieldValues values{};
+    if (!ParseAddress(text, Blanks::Allowed, values))
+        return false;
+    Fill(values);
+    return true;
 }

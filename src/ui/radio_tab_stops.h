@@ -2,8 +2,12 @@
 
 class QWidget;
 
-/// Makes each group of radio buttons in `dialog` (the radios that share a parent widget) one Tab
-/// stop at its checked button, or at its first button while none is checked, and keeps it there
-/// whenever the check changes, by the user or by the program. Arrows still move and check within
-/// the group.
-void KeepRadioTabStopsOnChecked(QWidget& dialog);
+/// Gives each group of radio buttons in `dialog` (the radios that share a parent widget) the
+/// platform's keys:
+/// - Tab: the group is one Tab stop, at its checked button when that one is enabled, else at its
+///   first enabled button, so that Tab passes over a group only when none of its buttons can take
+///   the focus. The stop follows every change of the check or of a button's enabled or hidden
+///   state, by the user or by the program.
+/// - Arrows: Up and Left move to the previous button, Down and Right to the next, wrapping at the
+///   group's ends and passing over disabled and hidden buttons; the button moved to is clicked.
+void GiveRadioGroupsTheirKeys(QWidget& dialog);

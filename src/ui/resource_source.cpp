@@ -135,7 +135,7 @@ bool ResourceSource::BuildDialog(int templateId, QDialog& dialog) {
     loader.setTranslationEnabled(false);
     if (loader.load(&file, nullptr) != &dialog)
         return false;
-    KeepRadioTabStopsOnChecked(dialog);
+    GiveRadioGroupsTheirKeys(dialog);
     return true;
 }
 

@@ -113,15 +113,17 @@ void CVelmoraDlg::DoDataExchange() {
     ParamList = Bind<CTableCtrl>(*this, ctl::ParamList);
     InfoEdit = Bind<QLineEdit>(*this, ctl::InfoEdit);
     AssignVinButton = Bind<QPushButton>(*this, ctl::AssignVinButton);
-    NtpAddressCtrl = Bind<IpAddressEdit>(*this, ctl::NtpAddress);
     NtpAutoCheck = Bind<QCheckBox>(*this, ctl::NtpAutoCheck);
     KeysErrorCheck = Bind<QCheckBox>(*this, ctl::KeysErrorCheck);
     KeysWrittenCheck = Bind<QCheckBox>(*this, ctl::KeysWrittenCheck);
-    BindAll(*this, SyncRadios, ::SyncRadios);
-    PpsCheck = Bind<QCheckBox>(*this, ctl::PpsCheck);
-    DateTimeCheck = Bind<QCheckBox>(*this, ctl::DateTimeCheck);
-    BindAll(*this, SendModeRadios, ::SendModeRadios);
     BindAll(*this, GnssRadios, ::GnssRadios);
+    // The operations reach these by id only: the template must still have them.
+    Bind<IpAddressEdit>(*this, ctl::NtpAddress);
+    for (int id : {ctl::PpsCheck, ctl::DateTimeCheck})
+        Bind<QCheckBox>(*this, id);
+    for (const auto& group : {::SyncRadios, ::SendModeRadios})
+        for (int id : group)
+            Bind<QRadioButton>(*this, id);
     GnssGroup = Bind<QGroupBox>(*this, ctl::GnssGroup);
 }
 

@@ -68,14 +68,9 @@ public:
     CTableCtrl* ParamList = nullptr;
     QLineEdit* InfoEdit = nullptr;
     QPushButton* AssignVinButton = nullptr;
-    IpAddressEdit* NtpAddressCtrl = nullptr;
     QCheckBox* NtpAutoCheck = nullptr;
     QCheckBox* KeysErrorCheck = nullptr;
     QCheckBox* KeysWrittenCheck = nullptr;
-    std::array<QRadioButton*, 3> SyncRadios{};
-    QCheckBox* PpsCheck = nullptr;
-    QCheckBox* DateTimeCheck = nullptr;
-    std::array<QRadioButton*, 3> SendModeRadios{};
     std::array<QRadioButton*, 3> GnssRadios{};
     QGroupBox* GnssGroup = nullptr;
 

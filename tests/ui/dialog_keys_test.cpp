@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/control_ids.h"
@@ -127,6 +129,99 @@ TEST(DialogKeys, TabIntoARadioGroupLandsOnItsCheckedButton) {
     Press(Qt::Key_Tab);
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusedControl(), ctl::RangeR3);
+}
+
+TEST(DialogKeys, TabReachesARadioGroupWhileOneOfItsButtonsIsEnabled) {
+    UseSourceCase(SourceCase::OwnEnglish);
+    TemplateWindow window(dlg::MainDialog);
+    QtDialogControls controls(window.dialog);
+    const std::array group = {ctl::SendSelectedParams, ctl::SendDataTele, ctl::SendSignalTele};
+    struct Case {
+        int Checked; ///< 0: none
+        std::vector<int> Disabled;
+        int Stop;
+    };
+    const Case cases[] = {
+        {ctl::SendSignalTele, {ctl::SendSignalTele}, ctl::SendSelectedParams},
+        {ctl::SendDataTele, {ctl::SendSignalTele}, ctl::SendDataTele},
+        {ctl::SendSelectedParams, {ctl::SendSelectedParams}, ctl::SendDataTele},
+        {0, {ctl::SendSelectedParams}, ctl::SendDataTele},
+        {ctl::SendSignalTele, {ctl::SendSelectedParams, ctl::SendSignalTele}, ctl::SendDataTele},
+    };
+    // The program disables before a reading checks, and may disable what is checked already.
+    for (bool disableFirst : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "checked " << c.Checked << ", " << c.Disabled.size()
+                                            << " disabled" << (disableFirst ? " first" : " after"));
+            for (int id : group) {
+                controls.EnableWindow(id, true);
+                controls.SetCheck(id, 0);
+            }
+            auto disable = [&] {
+                for (int id : c.Disabled)
+                    controls.EnableWindow(id, false);
+            };
+            if (disableFirst)
+                disable();
+            if (c.Checked != 0)
+                controls.SetCheck(c.Checked, 1);
+            if (!disableFirst)
+                disable();
+            window.Focus(ctl::DateTimeCheck);
+            Press(Qt::Key_Tab);
+            EXPECT_EQ(FocusedControl(), c.Stop);
+            window.Focus(ctl::ChangeMacButton);
+            Press(Qt::Key_Backtab);
+            EXPECT_EQ(FocusedControl(), c.Stop);
+            // Enabled again, the checked button is the stop once more.
+            for (int id : c.Disabled)
+                controls.EnableWindow(id, true);
+            window.Focus(ctl::DateTimeCheck);
+            Press(Qt::Key_Tab);
+            EXPECT_EQ(FocusedControl(), c.Checked != 0 ? c.Checked : ctl::SendSelectedParams);
+        }
+    }
+}
+
+TEST(DialogKeys, ArrowsInARadioGroupWrapTakeLeftRightAsUpDownAndSkipDisabledButtons) {
+    UseSourceCase(SourceCase::OwnEnglish);
+    TemplateWindow window(dlg::MainDialog);
+    QtDialogControls controls(window.dialog);
+    struct Move {
+        int From;
+        Qt::Key Key;
+        int Disabled; ///< 0: none
+        int To;
+    };
+    const Move moves[] = {
+        {ctl::PolarizationOutOfControl, Qt::Key_Down, 0, ctl::PolarizationOn},
+        {ctl::PolarizationOutOfControl, Qt::Key_Right, 0, ctl::PolarizationOn},
+        {ctl::PolarizationOff, Qt::Key_Down, 0, ctl::PolarizationOutOfControl},
+        {ctl::PolarizationOff, Qt::Key_Right, 0, ctl::PolarizationOutOfControl},
+        {ctl::PolarizationOutOfControl, Qt::Key_Up, 0, ctl::PolarizationOff},
+        {ctl::PolarizationOutOfControl, Qt::Key_Left, 0, ctl::PolarizationOff},
+        {ctl::PolarizationOn, Qt::Key_Left, 0, ctl::PolarizationOutOfControl},
+        {ctl::PolarizationOutOfControl, Qt::Key_Down, ctl::PolarizationOn, ctl::PolarizationOff},
+        {ctl::SendDataTele, Qt::Key_Down, ctl::SendSignalTele, ctl::SendSelectedParams},
+        {ctl::SendSelectedParams, Qt::Key_Up, ctl::SendSignalTele, ctl::SendDataTele},
+        {ctl::AddressModeManual, Qt::Key_Right, 0, ctl::AddressModeAuto},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message()
+                     << m.From << " key " << m.Key << " disabled " << m.Disabled);
+        if (m.Disabled != 0)
+            controls.EnableWindow(m.Disabled, false);
+        controls.SetCheck(m.From, 1);
+        window.Focus(m.From);
+        QSignalSpy clicked(window.Radio(m.To), &QAbstractButton::clicked);
+        Press(m.Key);
+        EXPECT_EQ(FocusedControl(), m.To);
+        EXPECT_TRUE(window.Radio(m.To)->isChecked());
+        EXPECT_FALSE(window.Radio(m.From)->isChecked());
+        EXPECT_EQ(clicked.count(), 1); // as a click: the form's handlers see it
+        if (m.Disabled != 0)
+            controls.EnableWindow(m.Disabled, true);
+    }
 }
 
 TEST(DialogKeys, MainDialogHasNoDefaultButtonAndEnterClicksOnlyTheFocusedButton) {

@@ -115,25 +115,36 @@ TEST_F(AddressKeys, TypedAddressIsTheAddressFromEveryStartingState) {
     }
 }
 
+/// Text given to the control and what the control reads then.
+struct GivenText {
+    const char* Text;
+    const char* Reads; ///< nullptr: refused, the control unchanged
+};
+
 TEST_F(AddressKeys, PastedAddressFillsAllFieldsOrIsRefusedWhole) {
-    struct Paste {
-        const char* Clipboard;
-        const char* Reads; ///< nullptr: refused, the control unchanged
-    };
-    const Paste pastes[] = {
-        {"192.168.1.20", "192.168.1.20"}, {" 10.0.0.1\n", "10.0.0.1"}, {"192.168.1", nullptr},
-        {"192.168.1.20.5", nullptr},      {"192.168.1.256", nullptr},  {"192.168..20", nullptr},
-        {"192.168.1.2x", nullptr},        {"1234", nullptr},
+    const GivenText pastes[] = {
+        {"192.168.1.20", "192.168.1.20"},
+        {" 10.0.0.1\n", "10.0.0.1"},
+        {"192.168.1", nullptr},
+        {"192.168.1.20.5", nullptr},
+        {"192.168.1.256", nullptr},
+        {"192.168..20", nullptr},
+        {"192.168.1.2x", nullptr},
+        {"1234", nullptr},
+        // Digits of other scripts are refused as letters are.
+        {"１０.0.0.1", nullptr},
+        {"٣.1.2.3", nullptr},
+        {"10.0.0.１", nullptr},
     };
     for (const char* before : {"0.0.0.0", "", "172.16.5."}) {
-        for (const Paste& p : pastes) {
+        for (const GivenText& p : pastes) {
             for (int field : {0, 2}) {
-                SCOPED_TRACE(testing::Message() << '"' << before << "\" + \"" << p.Clipboard
-                                                << "\" in field " << field);
+                SCOPED_TRACE(testing::Message()
+                             << '"' << before << "\" + \"" << p.Text << "\" in field " << field);
                 first->SetText(QString::fromLatin1(before));
                 Click(first->Field(field), 1);
                 const std::string was = TextOf(first);
-                QApplication::clipboard()->setText(QString::fromLatin1(p.Clipboard));
+                QApplication::clipboard()->setText(QString::fromUtf8(p.Text));
                 Press(Qt::Key_V, Qt::ControlModifier);
                 EXPECT_EQ(TextOf(first), p.Reads ? std::string(p.Reads) : was);
             }
@@ -154,14 +165,66 @@ TEST_F(AddressKeys, PastedAddressFillsAllFieldsOrIsRefusedWhole) {
     QApplication::sendEvent(first->Field(1), &menuEvent);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLatin1String("&Paste")))
-            paste = action;
+    auto* paste = menu->findChild<QAction*>(QLatin1String(IpAddressEdit::PasteActionName));
     ASSERT_NE(paste, nullptr);
     paste->trigger();
     menu->close();
     EXPECT_EQ(TextOf(first), "192.168.1.20");
+}
+
+TEST_F(AddressKeys, SetTextReadsAnAddressAsAPasteDoesWithBlankFields) {
+    const GivenText sets[] = {
+        {"192.168.1.20", "192.168.1.20"},
+        {" 10.0.0.1\n", "10.0.0.1"},
+        {"10..1.", "10..1."},
+        {"", "..."},
+        {"...", "..."},
+        {"192.168.1.256", nullptr},
+        {"192.168.1", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1.2.3.0x1", nullptr},
+        {"１０.0.0.1", nullptr},
+    };
+    for (const GivenText& set : sets) {
+        SCOPED_TRACE(set.Text);
+        first->SetText(QStringLiteral("172.16.5.4"));
+        EXPECT_EQ(first->SetText(QString::fromUtf8(set.Text)), set.Reads != nullptr);
+        EXPECT_EQ(TextOf(first), set.Reads ? std::string(set.Reads) : "172.16.5.4");
+    }
+}
+
+TEST_F(AddressKeys, FieldsTakeOnlyTheDigitsZeroToNine) {
+    first->ClearAddress();
+    Click(first->Field(0), 0);
+    for (QChar c : QStringLiteral("١٢３a-1"))
+        QTest::sendKeyEvent(QTest::Click, first->Field(0), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    EXPECT_EQ(TextOf(first), "1...");
+}
+
+TEST_F(AddressKeys, UndoThatBringsBackThreeDigitsStaysInItsField) {
+    struct Removal {
+        const char* Name;
+        std::function<void()> Do; ///< on the field's text, selected whole
+    };
+    const Removal removals[] = {
+        {"Backspace", [] { Press(Qt::Key_Backspace); }},
+        {"Delete", [] { Press(Qt::Key_Delete); }},
+        {"a digit typed over it", [] { Type(QStringLiteral("5")); }},
+        {"Ctrl+X", [] { Press(Qt::Key_X, Qt::ControlModifier); }},
+    };
+    for (const Removal& removal : removals) {
+        for (int field : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << removal.Name << " in field " << field);
+            first->SetText(QStringLiteral("192.168.100.200"));
+            Click(first->Field(field), 0);
+            first->Field(field)->selectAll();
+            removal.Do();
+            Press(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(TextOf(first), "192.168.100.200");
+            EXPECT_EQ(FieldWithFocus(first), field);
+        }
+    }
 }
 
 TEST_F(AddressKeys, EachControlIsOneTabStopWhereverTheCaretIs) {

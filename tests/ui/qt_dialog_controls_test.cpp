@@ -109,7 +109,6 @@ TEST_F(QtControlsTest, AddressFieldsMayBeBlank) {
     edit->Field(2)->setText(QStringLiteral("999"));
     EXPECT_EQ(C().GetAddress(ctl::DnsServer, address), 2);
     EXPECT_EQ(address, 0x0A00FF00u);
-    EXPECT_EQ(edit->FilledFieldCount(), 2);
     EXPECT_EQ(edit->Text(), QStringLiteral("10..255."));
 }
 
