@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <string>
 
 #include "resource_cases.h"
@@ -21,6 +22,15 @@ LoopbackDialog::LoopbackDialog() {
     UseSourceCase(SourceCase::OwnEnglish);
     Dialog.State().Prompts = &Prompts;
     Dialog.State().Profile = &Profile;
+}
+
+bool ServeUntilShown(const FakePrompts& prompts, const std::u16string& text, int ms) {
+    return ServeUntil(
+        [&] {
+            const auto texts = prompts.Texts();
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        },
+        ms);
 }
 
 bool LoopbackDialog::Start(uint16_t port) {

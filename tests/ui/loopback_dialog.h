@@ -9,6 +9,10 @@
 /// I/O to arrive, not to time anything); returns `done()`.
 bool ServeUntil(const std::function<bool()>& done, int ms);
 
+/// Serves the event loop until `prompts` has shown a box with `text`, for at most `ms`
+/// milliseconds of real time; returns whether it has.
+bool ServeUntilShown(const FakePrompts& prompts, const std::u16string& text, int ms);
+
 /// The real dialog, in the English resources, with the user and the profile replaced by fakes,
 /// run against a test adapter on loopback.
 struct LoopbackDialog {

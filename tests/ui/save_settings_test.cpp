@@ -41,12 +41,7 @@ TEST(SaveSettings, WritesTheFormBackIntoALoopbackAdapter) {
     const std::vector<uint8_t> descriptor = state.WriteQueue.back().Data;
 
     const std::u16string complete = run.Prompts.LoadString(ids::WriteComplete);
-    ASSERT_TRUE(ServeUntil(
-        [&] {
-            const auto texts = run.Prompts.Texts();
-            return std::find(texts.begin(), texts.end(), complete) != texts.end();
-        },
-        10000));
+    ASSERT_TRUE(ServeUntilShown(run.Prompts, complete, 10000));
     EXPECT_EQ(run.Prompts.Texts(), std::vector<std::u16string>{complete});
     EXPECT_EQ(adapter.Memory(SettingsBasePage, image.size()), image);
     EXPECT_EQ(adapter.Memory(DescriptorBasePage, descriptor.size()), descriptor);

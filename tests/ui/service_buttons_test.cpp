@@ -33,12 +33,7 @@ TEST(ServiceButtons, FirmwareButtonWritesTheChosenFileIntoALoopbackAdapter) {
     run.Click(ctl::UpdateFirmwareButton);
 
     const std::u16string complete = prompts.LoadString(ids::WriteComplete);
-    ASSERT_TRUE(ServeUntil(
-        [&] {
-            const auto texts = prompts.Texts();
-            return std::find(texts.begin(), texts.end(), complete) != texts.end();
-        },
-        10000));
+    ASSERT_TRUE(ServeUntilShown(prompts, complete, 10000));
     EXPECT_EQ(prompts.Texts().front(), complete);
     EXPECT_EQ(adapter.Memory(0, firmware.size()), firmware);
     EXPECT_TRUE(ServeUntil([&] { return adapter.ResetCount() == 1; }, 5000));

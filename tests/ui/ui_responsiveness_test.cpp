@@ -52,12 +52,7 @@ TEST(UiResponsiveness, FullFirmwareWriteLeavesTheTimerTicking) {
     run.Click(ctl::UpdateFirmwareButton);
 
     const std::u16string complete = prompts.LoadString(ids::WriteComplete);
-    const bool done = ServeUntil(
-        [&] {
-            const auto texts = prompts.Texts();
-            return std::find(texts.begin(), texts.end(), complete) != texts.end();
-        },
-        60000);
+    const bool done = ServeUntilShown(prompts, complete, 60000);
     tick.stop();
     ASSERT_TRUE(done) << prompts.Texts().size() << " boxes; the adapter received "
                       << adapter.ReceivedCount() << " datagrams";

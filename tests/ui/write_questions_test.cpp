@@ -246,12 +246,7 @@ TEST(WriteQuestions, AnAddressTypedIntoTheDeviceListDuringAWriteLeavesTheWriteGo
     EXPECT_FALSE(state.WriteQueue.empty()) << "the write was abandoned";
     EXPECT_EQ(run.Dialog.DeviceAddressCombo->currentText().toStdU16String(), chosen);
     const std::u16string complete = prompts.LoadString(ids::WriteComplete);
-    ASSERT_TRUE(ServeUntil(
-        [&] {
-            const auto texts = prompts.Texts();
-            return std::find(texts.begin(), texts.end(), complete) != texts.end();
-        },
-        20000));
+    ASSERT_TRUE(ServeUntilShown(prompts, complete, 20000));
     EXPECT_EQ(a.Memory(0, firmware.size()), firmware);
     EXPECT_TRUE(ServeUntil([&] { return a.ResetCount() == 1; }, 5000));
     EXPECT_EQ(prompts.Texts(),
@@ -303,12 +298,7 @@ TEST(WriteQuestions, EscapeAndTheCloseBoxAskDuringAWriteAndNoKeepsItGoing) {
             }
             EXPECT_TRUE(run.Dialog.isVisible()) << "the run ended";
             const std::u16string complete = prompts.LoadString(ids::WriteComplete);
-            ASSERT_TRUE(ServeUntil(
-                [&] {
-                    const auto texts = prompts.Texts();
-                    return std::find(texts.begin(), texts.end(), complete) != texts.end();
-                },
-                20000));
+            ASSERT_TRUE(ServeUntilShown(prompts, complete, 20000));
             EXPECT_EQ(a.Memory(0, firmware.size()), firmware);
         }
     }
