@@ -70,7 +70,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* radio = static_cast<QRadioButton*>(watched);
+        // Null while the button is being destroyed: its hide then comes from a base class.
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        if (radio == nullptr)
+            return false;
         switch (event->type()) {
         case QEvent::EnabledChange:
         case QEvent::ShowToParent:
