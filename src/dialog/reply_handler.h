@@ -36,7 +36,7 @@ void AddDeviceAddress(DialogState& state, const std::string& source);
 
 /// "Get settings" (button 1019, and a choice in the device list): empties the identification
 /// line, resets the form, forgets the image read and sends REQ_READ_VIN (`SendReadRequest`) to
-/// the chosen adapter, or to every target when none is chosen (discovery). While a write to another adapter than the one the
-/// list now names is queued, `HoldWriteTarget` decides first: the list goes back to the write's
-/// adapter unless the user aborts the write.
+/// the chosen adapter, or to every target when none is chosen (discovery). While a write to
+/// another adapter than the one the list now names is queued, `HoldWriteTarget` decides first:
+/// the list goes back to the write's adapter unless the user aborts the write.
 void OnGetSettings(DialogState& state);

@@ -10,21 +10,23 @@
 
 namespace {
 
-/// Whether the write's awaited request may still go again at `now`: its time-out (the probe's,
-/// or that of an erase or page) has not come.
+/// Whether the write's awaited request may still go again at `now`: its time-out has not come.
 bool WriteResendable(const DialogState& state, uint32_t now) {
-    if (state.WriteRequest.Word == 0 || state.WriteQueue.empty()) {
-        return false;
-    }
-    if (state.VinProbePending.load() != 0) {
-        return now - state.VinProbeTick < VinProbeTimeoutMs;
-    }
-    return now - state.LastWriteSendTick < WriteReplyTimeoutMs;
+    return state.WriteRequest.Word != 0 && !state.WriteQueue.empty() &&
+           !WriteRequestOverdue(state, now);
+}
+
+/// Whether the reading awaits a reply from a chosen adapter, one that is re-sent and timed out.
+bool ReadTimed(const DialogState& state) {
+    return state.ReadRequest.Word != 0 && !state.ReadTarget.empty();
+}
+
+bool ReadOverdue(const DialogState& state, uint32_t now) {
+    return now - state.ReadRequestTick >= ReadReplyTimeoutMs;
 }
 
 bool ReadResendable(const DialogState& state, uint32_t now) {
-    return state.ReadRequest.Word != 0 && !state.ReadTarget.empty() &&
-           now - state.ReadRequestTick < ReadReplyTimeoutMs;
+    return ReadTimed(state) && !ReadOverdue(state, now);
 }
 
 bool Due(const AwaitedRequest& request, uint32_t now) {
@@ -95,8 +97,7 @@ void ResendOverdueRequests(DialogState& state) {
 }
 
 bool TimeOutReading(DialogState& state, uint32_t now) {
-    if (state.ReadRequest.Word == 0 || state.ReadTarget.empty() ||
-        now - state.ReadRequestTick < ReadReplyTimeoutMs) {
+    if (!ReadTimed(state) || !ReadOverdue(state, now)) {
         return false;
     }
     state.ReadRequest = {};

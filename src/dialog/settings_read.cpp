@@ -183,7 +183,8 @@ void ReadEntryPage(DialogState& state, uint32_t k, std::span<const uint8_t> byte
     // Only one page is asked for at a time, and the next only once this one is in, so any other
     // page is the late or repeated answer of an earlier request; taking it would put foreign
     // bytes into the image that a password change writes back, or leave a gap in it.
-    if (MakeRequestWord(REQ_READ_EEPROM_DATA, static_cast<uint16_t>(k)) != state.ReadRequest.Word ||
+    const uint32_t word = MakeRequestWord(REQ_READ_EEPROM_DATA, static_cast<uint16_t>(k));
+    if (word != state.ReadRequest.Word ||
         state.ConfigImage.size() != size_t{k} * SettingsImage::PageSize) {
         return;
     }

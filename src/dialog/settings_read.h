@@ -13,10 +13,11 @@
 /// empty; with it the page becomes `ConfigImage`, its fields fill the form, the telemetry type it
 /// names is chosen (a type only the description knows is first added as a "Legacy" entry), the
 /// parameter map and the list's rows are emptied and page 1 is asked for, or, with no entries
-/// announced, the reading ends. Pages are asked for with `SendReadRequest`, from `ReadTarget`. Either way `ConfigRead` is 0 until the whole image is in
-/// again; with entries announced but no type chosen to read them it stays 0. More entries than the settings area holds
-/// (SettingsImage::MaxEntries) are not read at all: the form is filled, the parameter list left
-/// empty, `ConfigRead` stays 0 and string 155 is shown, so no page past the area is asked for.
+/// announced, the reading ends. Either way `ConfigRead` is 0 until the whole image is in
+/// again; with entries announced but no type chosen to read them it stays 0. More entries than the
+/// settings area holds (SettingsImage::MaxEntries) are not read at all: the form is filled, the
+/// parameter list left empty, `ConfigRead` stays 0 and string 155 is shown, so no page past the
+/// area is asked for.
 ///
 /// Page k >= 1 holds entries (k - 1) x 32 onwards. It is taken only when it is the page the
 /// reading in progress asked for last (pages 1 to k - 1 then came in for this reading, in
@@ -28,6 +29,7 @@
 /// progress, ahead of or behind the one asked for, or a late answer of an earlier reading) is
 /// ignored, and so is the rest of a page when a new reading begins (Get settings, a settings
 /// page) while string 109 is shown.
+/// Pages are asked for with `SendReadRequest`, from `ReadTarget`.
 void ReadSettingsPage(DialogState& state, uint32_t pageIndex, std::span<const uint8_t> page);
 
 /// Whether page 0 of an image was taken and entries it announced are still to come, or will

@@ -57,6 +57,15 @@ bool FromWriteTarget(const DialogState& state, const std::string& source) {
            (state.WriteTarget.empty() || state.WriteTarget == AsciiToWide(source));
 }
 
+bool WriteRequestOverdue(const DialogState& state, uint32_t now) {
+    if (state.VinProbePending.load() != 0) {
+        return now - state.VinProbeTick >= VinProbeTimeoutMs;
+    }
+    // LastWriteSendTick 0: the pump has sent nothing since the queue was last emptied.
+    return state.WriteRequest.Word != 0 && state.LastWriteSendTick != 0 &&
+           now - state.LastWriteSendTick >= WriteReplyTimeoutMs;
+}
+
 bool TakeAwaitedWriteReply(DialogState& state, uint32_t requestWord, const std::string& source) {
     // Request words are never 0 (the code is in the low half), so 0 matches nothing.
     if (state.VinProbePending.load() != 0 || state.WriteRequest.Word == 0 ||
@@ -106,16 +115,16 @@ void OnEraseSettled(DialogState& state) {
     PumpWriteQueue(state);
 }
 
-/// Ends a write whose acknowledgement is overdue; returns whether it did.
-bool TimeOutWrite(DialogState& state, uint32_t now) {
+/// Ends a write whose awaited reply has not come within its time-out; returns the string that
+/// reports it (156 for the probe, 110 for an erase or page), or 0 when nothing ended.
+int TimeOutWrite(DialogState& state, uint32_t now) {
     std::lock_guard lock(state.WriteQueueLock);
-    // The probe has a time-out of its own; LastWriteSendTick 0: the pump has sent nothing.
-    if (state.VinProbePending.load() != 0 || state.WriteRequest.Word == 0 ||
-        state.LastWriteSendTick == 0 || now - state.LastWriteSendTick < WriteReplyTimeoutMs) {
-        return false;
+    if (!WriteRequestOverdue(state, now)) {
+        return 0;
     }
+    const bool probe = state.VinProbePending.load() != 0;
     DropWriteQueue(state);
-    return true;
+    return probe ? ids::DeviceNotResponding : ids::WritingError;
 }
 
 /// Shows string `stringId` once the tick has returned: Qt fires no timer again while its
@@ -155,12 +164,8 @@ void OnDialogTimer(DialogState& state, uint32_t timerId) {
     if (state.WriteTimeOutHolds > 0) {
         return;
     }
-    if (state.VinProbePending.load() != 0 && now - state.VinProbeTick >= VinProbeTimeoutMs) {
-        DropWriteQueue(state);
-        PostMessageBox(state, ids::DeviceNotResponding);
-    }
-    if (TimeOutWrite(state, now)) {
-        PostMessageBox(state, ids::WritingError);
+    if (const int report = TimeOutWrite(state, now); report != 0) {
+        PostMessageBox(state, report);
     }
 }
 

@@ -25,13 +25,19 @@ inline constexpr uint32_t EraseSettleMs = 500;
 /// It goes to `WriteTarget` as `WriteRequest` (sent again while overdue, request_resend.h), and
 /// its time becomes `LastWriteSendTick`; an erase is counted in `WriteErases`, and a page marks
 /// every erase counted so far as followed by pages. With nothing left, `WriteRequest` and
-/// `LastWriteSendTick` become 0 and nothing is sent. Takes no lock: its callers hold `WriteQueueLock`
-/// (or, for the probe's reply, run where nothing else touches the queue).
+/// `LastWriteSendTick` become 0, an open question whether to abort the write closes
+/// (`CloseAbortQuestion`) and nothing is sent. Takes no lock: its callers hold
+/// `WriteQueueLock` (or, for the probe's reply, run where nothing else touches the queue).
 void PumpWriteQueue(DialogState& state);
 
 /// Whether a write is queued and `source` (a reply's source text) names its adapter, or the
 /// write names none (the writers never queue one so: they need a chosen adapter).
 bool FromWriteTarget(const DialogState& state, const std::string& source);
+
+/// Whether the write's awaited reply is past its time-out at `now`: the probe's VinProbeTimeoutMs
+/// from `VinProbeTick`, an erase's or page's WriteReplyTimeoutMs from `LastWriteSendTick` (its
+/// first send; re-sends move neither). False while nothing is awaited.
+bool WriteRequestOverdue(const DialogState& state, uint32_t now);
 
 /// Whether an erase or page acknowledgement echoing `requestWord` from `source` is the one the
 /// pump waits for; if so it is no longer awaited, and the caller acts on it. Any other
@@ -67,8 +73,9 @@ void StartEraseSettle(DialogState& state);
 void OnDialogTimer(DialogState& state, uint32_t timerId);
 
 /// First step of every write, and the end of a failed or abandoned one: empties `WriteQueue`
-/// and `WriteErases`, sets `LastWriteSendTick` and `WriteRequest` to 0, clears `VinProbePending` and cancels
-/// a running settle time, under `WriteQueueLock` (the caller may already hold it).
+/// and `WriteErases`, sets `LastWriteSendTick` and `WriteRequest` to 0, clears `VinProbePending`
+/// and cancels a running settle time, under `WriteQueueLock` (the caller may already hold it);
+/// an open question whether to abort the write closes (`CloseAbortQuestion`).
 void DropWriteQueue(DialogState& state);
 
 /// Last step of every write: under `WriteQueueLock` (the caller may already hold it) replaces
