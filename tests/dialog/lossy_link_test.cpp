@@ -49,8 +49,7 @@ public:
     LossyRun() {
         f.State.ParamList = &table;
         AddDeviceAddress(f.State, "127.0.0.1");
-        f.Clock.Now = 100000;
-        f.State.LastFreezeTick = f.Clock.Now;
+        f.SetClock(100000);
         adapter.SetPasswordText("pw");
         link.Attach("127.0.0.1", adapter);
     }

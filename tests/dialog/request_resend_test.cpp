@@ -37,8 +37,7 @@ public:
     Rig() {
         f.State.ParamList = &table;
         SelectAdapter(f, u"127.0.0.2");
-        f.Clock.Now = 100000;
-        f.State.LastFreezeTick = f.Clock.Now;
+        f.SetClock(100000);
         link.Attach("127.0.0.2", a);
     }
 

@@ -67,8 +67,7 @@ public:
         f.Controls.SetSorted(ctl::DeviceAddressCombo, true);
         AddDeviceAddress(f.State, "127.0.0.2"); // chosen: the first in an empty list
         AddDeviceAddress(f.State, "127.0.0.3");
-        f.Clock.Now = 100000;
-        f.State.LastFreezeTick = f.Clock.Now;
+        f.SetClock(100000);
         image.assign(SettingsImage::PageSize, 0);
         PutU32(image.data(), SettingsImage::SignatureValue);
         std::copy_n("pw", 2, image.begin() + SettingsImage::WritePassword);

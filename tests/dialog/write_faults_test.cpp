@@ -85,8 +85,7 @@ public:
     FaultRun() {
         f.State.ParamList = &table;
         SelectAdapter(f, u"127.0.0.1");
-        f.Clock.Now = 100000;
-        f.State.LastFreezeTick = f.Clock.Now;
+        f.SetClock(100000);
         adapter.SetPasswordText("pw");
         f.Prompts.EditTextAnswers.push_back(u"pw");
         link.Attach("127.0.0.1", adapter);

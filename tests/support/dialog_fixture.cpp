@@ -37,6 +37,11 @@ std::vector<uint32_t> DialogFixture::SentRequestWords() const {
     return words;
 }
 
+void DialogFixture::SetClock(uint32_t now) {
+    Clock.Now = now;
+    State.LastFreezeTick = now;
+}
+
 void DialogFixture::FillSavableForm() {
     Controls.SetWindowText(ctl::MacText, u"00:11:22:aa:BB:ff");
     Controls.SetCheck(ctl::PolarizationOn, 1);

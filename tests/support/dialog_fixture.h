@@ -32,6 +32,10 @@ struct DialogFixture {
     DialogFixture(const DialogFixture&) = delete;
     DialogFixture& operator=(const DialogFixture&) = delete;
 
+    /// The clock reads `now`, the moment of the last keep-alive check: a run of the link that
+    /// starts with no keep-alive due.
+    void SetClock(uint32_t now);
+
     /// Request words of the datagrams sent so far, in order (word 2 of each request header).
     std::vector<uint32_t> SentRequestWords() const;
 
